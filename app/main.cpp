@@ -1,0 +1,76 @@
+// Wobbleway: parse the command line, pick the backend, run the frame loop.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/math/Random.h"
+#ifdef WOB_HAVE_SDL
+#include "engine/backend/sdl/SdlBackend.h"
+#endif
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Wobbleway: steer a jelly blob down the road, keep its parts, reach the finish."};
+    bool headless = false, autoplay = false, fullscreen = false, version = false;
+    int frames = -1, level = 0;
+    unsigned seed = 1;
+    float fixedDt = 1.0f / 60.0f;
+    std::string screenshot, dataDir, contentDir = WOB_DEFAULT_CONTENT, window = "540x960";
+    cli.add_flag("--headless", headless, "Run without a window, GPU or sound device");
+    cli.add_option("--frames", frames, "Quit after this many frames");
+    cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless frame, in seconds");
+    cli.add_option("--seed", seed, "Seed of the game's random numbers");
+    cli.add_option("--level", level, "Start at this level number");
+    cli.add_flag("--autoplay", autoplay, "Let the autopilot steer");
+    cli.add_option("--screenshot", screenshot, "Write the window's image to this PNG after the last frame");
+    cli.add_option("--data-dir", dataDir, "Folder of the saved game");
+    cli.add_option("--content", contentDir, "Folder of the game's content");
+    cli.add_option("--window", window, "Window size, WxH");
+    cli.add_flag("--fullscreen", fullscreen, "Start in desktop fullscreen");
+    cli.add_flag("--version", version, "Print the version and quit");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (version) {
+        std::printf("wobbleway %s\n", WOB_VERSION);
+        return 0;
+    }
+    wob::BackendOptions options;
+    options.frames = frames;
+    options.fixedFrameTime = fixedDt > 0 ? fixedDt : 1.0f / 60.0f;
+    options.fullscreen = fullscreen;
+    options.screenshot = screenshot;
+    if (std::sscanf(window.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
+        options.height <= 0) {
+        std::fprintf(stderr, "--window wants WxH, such as 540x960; got '%s'\n", window.c_str());
+        return 2;
+    }
+
+    std::unique_ptr<wob::Backend> backend;
+    if (headless) {
+        backend = std::make_unique<wob::HeadlessBackend>();
+    } else {
+#ifdef WOB_HAVE_SDL
+        if (!wob::SdlBackend::DisplayAvailable()) {
+            std::fprintf(stderr, "No display found: run `wobbleway --headless` to play without a window.\n");
+            return 1;
+        }
+        backend = std::make_unique<wob::SdlBackend>();
+#else
+        std::fprintf(stderr, "This build has no window backend: run `wobbleway --headless`.\n");
+        return 1;
+#endif
+    }
+
+    wob::Random::InitState(seed);
+    wob::Engine engine;
+    if (!backend->Open(engine, options)) {
+        std::fprintf(stderr, "Could not start the %s backend; `wobbleway --headless` runs without a window.\n",
+                     backend->Name());
+        return 1;
+    }
+    return backend->Run(engine);
+}

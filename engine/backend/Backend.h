@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+namespace wob {
+
+class Engine;
+
+struct BackendOptions {
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    int frames = -1;                   // stop after this many frames; -1 runs until quit
+    float fixedFrameTime = 1.0f / 60;  // headless frame time
+    std::string screenshot;            // PNG written after the last frame (window only)
+    std::string title = "Wobbleway";
+};
+
+// Drives the engine's frames: the window backend from real time and window events, the
+// headless one with a fixed frame time and nothing on screen.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* Name() const = 0;
+    // False (with a log line) when the backend cannot start, e.g. no display.
+    virtual bool Open(Engine& engine, const BackendOptions& options) = 0;
+    // Runs frames until the frame budget is spent or the game quits; returns the exit code.
+    virtual int Run(Engine& engine) = 0;
+};
+
+}  // namespace wob

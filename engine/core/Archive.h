@@ -1,0 +1,137 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace wob {
+
+class Archive;
+
+template <class T>
+concept SerializableStruct = requires(T& t, Archive& a) { t.Serialize(a); } && !std::is_base_of_v<Object, T>;
+
+// One description of a type's fields, read by three jobs: loading content (JSON), writing
+// content back (JSON), and copying live objects. A component names each field once:
+//   void Serialize(Archive& ar) override { ar.Field("speed", speed); ar.Field("target", target); }
+// Fields missing from a file keep the value the constructor gave them.
+class Archive {
+public:
+    virtual ~Archive() = default;
+    virtual bool IsReading() const = 0;
+
+    template <class T>
+    void Field(const char* name, T& value);
+
+    // The hooks each archive kind implements. `name` is null for an element of an array.
+    virtual void Bool(const char* name, bool& v) = 0;
+    virtual void Integer(const char* name, long long& v) = 0;
+    virtual void Number(const char* name, double& v) = 0;
+    virtual void String(const char* name, std::string& v) = 0;
+    virtual void Floats(const char* name, float* v, int count) = 0;
+    // Quaternions may be written as Euler angles in content files.
+    virtual void Rotation(const char* name, Quaternion& q) = 0;
+    // `accepts` says whether a resolved object fits the field's type.
+    virtual void ObjectRef(const char* name, Object*& target, bool (*accepts)(Object*), const char* typeName) = 0;
+    virtual void AssetRef(const char* name, std::shared_ptr<Asset>& asset, const std::type_info& type) = 0;
+    // Returns false when reading and the member is absent (or not an object).
+    virtual bool BeginStruct(const char* name) = 0;
+    virtual void EndStruct() = 0;
+    // Reading: returns false when absent; `size` receives the count. Writing: `size` is given.
+    virtual bool BeginArray(const char* name, size_t& size) = 0;
+    virtual void BeginElement(size_t index) = 0;
+    virtual void EndElement() = 0;
+    virtual void EndArray() = 0;
+
+private:
+    template <class T>
+    static bool Accepts(Object* o) { return dynamic_cast<T*>(o) != nullptr; }
+};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+template <class T>
+void Archive::Field(const char* name, T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        Bool(name, value);
+    } else if constexpr (std::is_enum_v<T>) {
+        long long v = static_cast<long long>(value);
+        Integer(name, v);
+        value = static_cast<T>(v);
+    } else if constexpr (std::is_integral_v<T>) {
+        long long v = static_cast<long long>(value);
+        Integer(name, v);
+        value = static_cast<T>(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        double v = static_cast<double>(value);
+        Number(name, v);
+        value = static_cast<T>(v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        String(name, value);
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        Floats(name, &value.x, 2);
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        Floats(name, &value.x, 3);
+    } else if constexpr (std::is_same_v<T, Color>) {
+        Floats(name, &value.r, 4);
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+        Rotation(name, value);
+    } else if constexpr (IsRef<T>::value) {
+        using Target = std::remove_pointer_t<decltype(value.Get())>;
+        Object* o = value.Get();
+        ObjectRef(name, o, &Archive::Accepts<Target>, typeid(Target).name());
+        if (IsReading()) value = Ref<Target>(dynamic_cast<Target*>(o));
+    } else if constexpr (IsSharedPtr<T>::value) {
+        using Target = typename T::element_type;
+        static_assert(std::is_base_of_v<Asset, Target>, "shared pointers in fields must point at assets");
+        std::shared_ptr<Asset> a = value;
+        AssetRef(name, a, typeid(Target));
+        if (IsReading()) value = std::dynamic_pointer_cast<Target>(a);
+    } else if constexpr (IsVector<T>::value) {
+        size_t size = value.size();
+        if (!BeginArray(name, size)) return;
+        if (IsReading()) {
+            value.clear();
+            value.resize(size);
+        }
+        for (size_t i = 0; i < size; ++i) {
+            BeginElement(i);
+            if constexpr (std::is_same_v<T, std::vector<bool>>) {
+                bool b = value[i];
+                Field(nullptr, b);
+                value[i] = b;
+            } else {
+                Field(nullptr, value[i]);
+            }
+            EndElement();
+        }
+        EndArray();
+    } else if constexpr (SerializableStruct<T>) {
+        if (!BeginStruct(name)) return;
+        value.Serialize(*this);
+        EndStruct();
+    } else {
+        static_assert(sizeof(T) == 0, "Archive::Field: unsupported field type");
+    }
+}
+
+}  // namespace wob

@@ -1,0 +1,103 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace wob {
+
+class Archive;
+class Collider;
+class GameObject;
+class Transform;
+
+// Something attached to a game object. The engine calls the virtual steps below at the moments
+// the frame loop fixes (Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable,
+// OnDestroy, trigger contacts, pause and quit notices).
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    virtual const char* TypeName() const = 0;
+    // A fresh component of the same concrete type (for copies).
+    virtual std::unique_ptr<Component> NewOfSameType() const = 0;
+    // Names each field once; used to load from content, write back, and copy.
+    virtual void Serialize(Archive&) {}
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& Name() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Runs the routine at once up to its first wait; it belongs to this component and ends
+    // when the object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    bool HasAwoken() const { return awoken_; }
+    bool HasStarted() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class ObjectTree;
+    friend struct TreeBuilder;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    int slot_ = -1;  // index in the engine's update list
+};
+
+}  // namespace wob
+
+#include "engine/core/GameObject.h"
+
+namespace wob {
+template <class T>
+T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+}  // namespace wob

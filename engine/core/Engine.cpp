@@ -1,0 +1,628 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <numeric>
+
+#include "engine/core/Log.h"
+
+namespace wob {
+namespace {
+Engine* current = nullptr;
+
+void SetSceneRecursive(GameObject& go, Scene* scene, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* c : go.transform().Children()) SetSceneRecursive(c->gameObject(), scene, out);
+}
+
+void Preorder(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* c : go.transform().Children()) Preorder(c->gameObject(), out);
+}
+}  // namespace
+
+void LogComponentException(Component* c, const char* step, const char* what) {
+    std::string who = c ? std::string(c->TypeName()) : std::string("?");
+    if (c && c->HasAwoken()) who += " on " + c->Name();
+    Log::Error("Exception in " + who + "." + step + ": " + what);
+}
+
+Engine::Engine() {
+    previous_ = current;
+    current = this;
+}
+
+Engine::~Engine() {
+    Shutdown();
+    // Services go in reverse order of creation; a service may still look at the engine.
+    while (!services_.empty()) services_.pop_back();
+    current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(current && "no Engine is running");
+    return *current;
+}
+Engine* Engine::TryCurrent() { return current; }
+
+void Engine::RegisterObject(Object* obj) { registry_[obj->GetInstanceID()] = obj; }
+void Engine::UnregisterObject(Object* obj) { registry_.erase(obj->GetInstanceID()); }
+Object* Engine::FindByInstanceId(int id) const {
+    auto it = registry_.find(id);
+    return it == registry_.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene* Engine::CreateScene(const std::string& name, int buildIndex) {
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = name;
+    scene->buildIndex_ = buildIndex;
+    scene->handle_ = nextSceneHandle_++;
+    Scene* raw = scene.get();
+    scenes_.push_back(std::move(scene));
+    if (!activeScene_) activeScene_ = raw;
+    return raw;
+}
+
+std::vector<Scene*> Engine::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : scenes_) out.push_back(s.get());
+    return out;
+}
+
+Scene* Engine::ActiveScene() {
+    if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.front().get();
+    return activeScene_;
+}
+void Engine::SetActiveScene(Scene* scene) { activeScene_ = scene; }
+
+Scene* Engine::PersistentScene() {
+    if (!persistent_) {
+        persistent_ = std::make_unique<Scene>();
+        persistent_->name_ = "DontDestroyOnLoad";
+        persistent_->handle_ = -1;
+        persistent_->persistent_ = true;
+    }
+    return persistent_.get();
+}
+
+Scene* Engine::FindScene(const std::string& name) const {
+    for (const auto& s : scenes_)
+        if (s->name_ == name) return s.get();
+    return nullptr;
+}
+
+Scene* Engine::TargetSceneForNewRoot() {
+    if (creationScene_) return creationScene_;
+    if (Scene* s = ActiveScene()) return s;
+    return CreateScene("Untitled");
+}
+
+void Engine::UnloadScene(Scene* scene) {
+    if (!scene) return;
+    std::vector<GameObject*> roots = scene->roots_;
+    for (GameObject* root : roots) DestroyNow(root);
+    scene->loaded_ = false;
+    if (scene == persistent_.get()) return;
+    if (activeScene_ == scene) activeScene_ = nullptr;
+    if (creationScene_ == scene) creationScene_ = nullptr;
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                                 [scene](const auto& s) { return s.get() == scene; }),
+                  scenes_.end());
+    ActiveScene();
+}
+
+void Engine::MoveRootToScene(GameObject* root, Scene* scene) {
+    if (!root || !scene || root->transform().Parent() || root->scene_ == scene) return;
+    if (root->scene_) {
+        auto& roots = root->scene_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+    }
+    std::vector<GameObject*> tree;
+    SetSceneRecursive(*root, scene, tree);
+    for (GameObject* go : tree) go->scene_ = scene;
+    scene->roots_.push_back(root);
+}
+
+void Engine::OnRootChanged(GameObject* obj, Transform* oldParent) {
+    Transform* parent = obj->transform().Parent();
+    if (obj->isTemplate_) {
+        // Template trees hold no scene; only keep the flag consistent.
+        return;
+    }
+    if (!oldParent && obj->scene_) {
+        auto& roots = obj->scene_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), obj), roots.end());
+    }
+    Scene* target = parent ? parent->gameObject().scene_ : obj->scene_;
+    if (!target) target = TargetSceneForNewRoot();
+    if (target != obj->scene_) {
+        std::vector<GameObject*> tree;
+        SetSceneRecursive(*obj, target, tree);
+        for (GameObject* go : tree) go->scene_ = target;
+    }
+    if (!parent) target->roots_.push_back(obj);
+}
+
+// ---------------------------------------------------------------- objects and lifecycle
+
+GameObject* Engine::NewGameObject(const std::string& name, Transform* parent) {
+    std::unique_ptr<GameObject> owned(new GameObject());
+    GameObject* go = owned.get();
+    go->name_ = name;
+    go->isTemplate_ = creatingTemplates_ || (parent && parent->gameObject().isTemplate_);
+    go->slot_ = static_cast<int>(objects_.size());
+    objects_.push_back(std::move(owned));
+
+    auto transform = std::make_unique<Transform>();
+    go->transform_ = transform.get();
+    transform->gameObject_ = go;
+    go->components_.push_back(std::move(transform));
+
+    if (parent) {
+        go->transform_->parent_ = parent;
+        parent->children_.push_back(go->transform_);
+        go->scene_ = parent->gameObject().scene_;
+        go->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    } else if (!go->isTemplate_) {
+        go->scene_ = TargetSceneForNewRoot();
+        go->scene_->roots_.push_back(go);
+    }
+    go->transform_->awoken_ = !go->isTemplate_;
+    return go;
+}
+
+void Engine::OnComponentAdded(Component* c) {
+    GameObject& go = c->gameObject();
+    if (go.isTemplate_ || lifecycleHold_ > 0 || !go.activeInHierarchy_) return;
+    Activate(c);
+}
+
+void Engine::Activate(Component* c) {
+    if (c->IsDestroyed()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        if (dynamic_cast<Transform*>(c)) return;
+        c->slot_ = static_cast<int>(behaviours_.size());
+        behaviours_.push_back(c);
+        Guarded(c, "Awake", [c] { c->Awake(); });
+        // Awake may have deactivated the object or disabled the component.
+        if (!c->gameObject().activeInHierarchy_) return;
+    }
+    if (c->slot_ < 0) return;
+    if (c->enabled_ && !c->enableCalled_) {
+        c->enableCalled_ = true;
+        Guarded(c, "OnEnable", [c] { c->OnEnable(); });
+        if (!c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            startQueue_.push_back(c);
+        }
+    }
+}
+
+void Engine::ReleaseLifecycle(GameObject* root) {
+    if (lifecycleHold_ > 0) --lifecycleHold_;
+    if (lifecycleHold_ > 0 || !root || root->isTemplate_) return;
+    std::vector<GameObject*> tree;
+    Preorder(*root, tree);
+    std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
+    for (auto& ref : refs) {
+        GameObject* go = ref.Get();
+        if (!go || !go->activeInHierarchy_) continue;
+        // Copy: a component's Awake may add components to its own object.
+        std::vector<Component*> comps;
+        for (auto& c : go->components_) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (ref && go->activeInHierarchy_) Activate(c);
+    }
+}
+
+void Engine::OnActivationChanged(const std::vector<GameObject*>& becameActive,
+                                 const std::vector<GameObject*>& becameInactive) {
+    // Children before parents when going inactive.
+    for (auto it = becameInactive.rbegin(); it != becameInactive.rend(); ++it) {
+        GameObject* go = *it;
+        for (auto& c : go->components_) {
+            StopRoutinesOf(c.get());
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                Component* raw = c.get();
+                Guarded(raw, "OnDisable", [raw] { raw->OnDisable(); });
+            }
+        }
+    }
+    if (lifecycleHold_ > 0) return;
+    std::vector<Ref<GameObject>> refs(becameActive.begin(), becameActive.end());
+    for (auto& ref : refs) {
+        GameObject* go = ref.Get();
+        if (!go || !go->activeInHierarchy_) continue;
+        std::vector<Component*> comps;
+        for (auto& c : go->components_) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (ref && go->activeInHierarchy_) Activate(c);
+    }
+}
+
+void Engine::OnComponentEnabledChanged(Component* c) {
+    GameObject& go = c->gameObject();
+    if (go.isTemplate_ || !c->awoken_ || !go.activeInHierarchy_) return;
+    if (c->enabled_)
+        Activate(c);
+    else if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+    }
+}
+
+void Engine::MarkForDestroy(Object* obj, float delay) {
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({obj, obj->LifeShared(), delay});
+        return;
+    }
+    if (obj->destroyPending_) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        std::vector<GameObject*> tree;
+        Preorder(*go, tree);
+        for (GameObject* g : tree) {
+            g->destroyPending_ = true;
+            for (auto& c : g->components_) c->destroyPending_ = true;
+        }
+    } else if (auto* t = dynamic_cast<Transform*>(obj)) {
+        Log::Error("A Transform cannot be destroyed on its own: " + t->Name());
+        return;
+    } else {
+        obj->destroyPending_ = true;
+    }
+    destroyQueue_.push_back(obj);
+}
+
+void Engine::TearDownObject(GameObject* root) {
+    std::vector<GameObject*> tree;
+    Preorder(*root, tree);
+    for (GameObject* g : tree) {
+        g->destroyPending_ = true;
+        for (auto& c : g->components_) {
+            c->destroyPending_ = true;
+            StopRoutinesOf(c.get());
+        }
+    }
+    // OnDisable children before parents, then OnDestroy parents before children.
+    std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+        GameObject* g = it->Get();
+        if (!g) continue;
+        for (auto& c : g->components_)
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                Component* raw = c.get();
+                Guarded(raw, "OnDisable", [raw] { raw->OnDisable(); });
+            }
+    }
+    for (auto& ref : refs) {
+        GameObject* g = ref.Get();
+        if (!g) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* raw = g->components_[i].get();
+            if (raw->awoken_ && raw->slot_ >= 0) Guarded(raw, "OnDestroy", [raw] { raw->OnDestroy(); });
+        }
+    }
+}
+
+void Engine::DeleteObject(GameObject* obj) {
+    // Children first, then detach from the parent or the scene, then free.
+    while (!obj->transform_->children_.empty()) DeleteObject(&obj->transform_->children_.back()->gameObject());
+    Transform* parent = obj->transform_->parent_;
+    if (parent) {
+        auto& list = parent->children_;
+        list.erase(std::remove(list.begin(), list.end(), obj->transform_), list.end());
+    } else if (obj->scene_) {
+        auto& roots = obj->scene_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), obj), roots.end());
+    }
+    for (auto& c : obj->components_) {
+        if (c->slot_ >= 0 && static_cast<size_t>(c->slot_) < behaviours_.size() && behaviours_[c->slot_] == c.get()) {
+            behaviours_[c->slot_] = nullptr;
+            behavioursHaveHoles_ = true;
+        }
+        c->slot_ = -1;
+    }
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                     [obj](Component* c) { return &c->gameObject() == obj; }),
+                      startQueue_.end());
+    size_t slot = static_cast<size_t>(obj->slot_);
+    if (slot < objects_.size() && objects_[slot].get() == obj) {
+        objects_[slot].reset();
+        objectsHaveHoles_ = true;
+    }
+}
+
+void Engine::DestroyNow(GameObject* obj) {
+    if (!obj) return;
+    Ref<GameObject> ref(obj);
+    TearDownObject(obj);
+    if (ref) DeleteObject(obj);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    Ref<Component> ref(c);
+    StopRoutinesOf(c);
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+    }
+    if (ref && c->awoken_ && c->slot_ >= 0) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+    if (!ref) return;
+    if (c->slot_ >= 0 && static_cast<size_t>(c->slot_) < behaviours_.size() && behaviours_[c->slot_] == c) {
+        behaviours_[c->slot_] = nullptr;
+        behavioursHaveHoles_ = true;
+    }
+    startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
+    auto& list = c->gameObject().components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+}
+
+void Engine::DestroyTemplate(GameObject* root) {
+    if (root && root->isTemplate_) DeleteObject(root);
+}
+
+void Engine::ProcessDestroys() {
+    for (auto& d : delayedDestroys_) {
+        if (!d.life->alive) continue;
+        d.remaining -= time.frameDeltaTime;
+        if (d.remaining <= 0.0f) MarkForDestroy(d.target, 0.0f);
+    }
+    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                          [](const DelayedDestroy& d) { return !d.life->alive || d.remaining <= 0.0f; }),
+                           delayedDestroys_.end());
+    while (!destroyQueue_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(destroyQueue_);
+        std::vector<std::pair<Object*, std::shared_ptr<Life>>> live;
+        for (Object* o : batch) live.emplace_back(o, o->LifeShared());
+        for (auto& [o, life] : live) {
+            if (!life->alive) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(c);
+        }
+    }
+}
+
+void Engine::CompactBehaviours() {
+    if (behavioursHaveHoles_) {
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);
+        behavioursHaveHoles_ = false;
+    }
+    if (objectsHaveHoles_) {
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<int>(i);
+        objectsHaveHoles_ = false;
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (!owner || !owner->gameObject().ActiveInHierarchy() || owner->IsDestroyed()) {
+        Log::Warning(std::string("Routine not started: ") + (owner ? owner->Name() : "?") + " is inactive");
+        h.destroy();
+        return {};
+    }
+    int id = nextRoutineId_++;
+    routines_.push_back({id, h, owner, owner->LifeShared()});
+    size_t index = routines_.size() - 1;
+    h.resume();
+    // The vector may have grown while the routine ran; find the entry again.
+    for (size_t i = index; i < routines_.size(); ++i)
+        if (routines_[i].id == id) {
+            if (h.done()) routines_[i].dead = true;
+            break;
+        }
+    return {id};
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    for (auto& r : routines_)
+        if (r.id == handle.id) r.dead = true;
+}
+
+void Engine::StopRoutinesOf(const Component* owner) {
+    for (auto& r : routines_)
+        if (r.owner == owner) r.dead = true;
+}
+
+size_t Engine::RoutineCount() const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r.dead; }));
+}
+
+void Engine::ResumeRoutines(bool fixedStep) {
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& r = routines_[i];
+        if (r.dead) continue;
+        if (!r.ownerLife->alive) {
+            r.dead = true;
+            continue;
+        }
+        RoutineWait& w = r.handle.promise().wait;
+        bool ready = false;
+        if (fixedStep) {
+            ready = w.kind == WaitKind::FixedStep;
+        } else if (w.sinceFrame < time.frameCount) {
+            switch (w.kind) {
+                case WaitKind::None:
+                case WaitKind::Frame: ready = true; break;
+                case WaitKind::Seconds:
+                    w.remaining -= time.deltaTime;
+                    ready = w.remaining <= 0.0f;
+                    break;
+                case WaitKind::RealSeconds:
+                    w.remaining -= time.unscaledDeltaTime;
+                    ready = w.remaining <= 0.0f;
+                    break;
+                case WaitKind::Until: ready = !w.until || w.until(); break;
+                case WaitKind::FixedStep: break;
+            }
+        }
+        if (!ready) continue;
+        Routine::Handle h = r.handle;
+        int id = r.id;
+        w.kind = WaitKind::None;
+        h.resume();
+        // `r` may have moved if the routine started others.
+        for (auto& e : routines_)
+            if (e.id == id) {
+                if (h.done()) e.dead = true;
+                break;
+            }
+    }
+    auto it = std::remove_if(routines_.begin(), routines_.end(), [](RoutineEntry& r) {
+        if (!r.dead) return false;
+        r.handle.destroy();
+        return true;
+    });
+    routines_.erase(it, routines_.end());
+}
+
+// ---------------------------------------------------------------- frame
+
+int Engine::AddHook(FramePhase phase, std::function<void()> hook, int order) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, phase, order, std::move(hook)});
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
+    return id;
+}
+
+void Engine::RemoveHook(int id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+                 hooks_.end());
+}
+
+void Engine::RunHooks(FramePhase phase) {
+    std::vector<std::function<void()>*> run;
+    for (auto& h : hooks_)
+        if (h.phase == phase) run.push_back(&h.fn);
+    std::vector<std::function<void()>> copies;
+    copies.reserve(run.size());
+    for (auto* fn : run) copies.push_back(*fn);
+    for (auto& fn : copies) fn();
+}
+
+void Engine::RunStarts() {
+    while (!startQueue_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(startQueue_);
+        for (Component* c : batch) {
+            c->startQueued_ = false;
+            if (c->started_ || c->IsDestroyed() || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
+            c->started_ = true;
+            Guarded(c, "Start", [c] { c->Start(); });
+        }
+    }
+}
+
+template <class F>
+static void ForEachRunning(std::vector<Component*>& list, F&& f) {
+    size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c || !c->HasStarted() || !c->Enabled() || c->IsDestroyed() || !c->gameObject().ActiveInHierarchy())
+            continue;
+        f(c);
+    }
+}
+
+void Engine::Frame(float realDeltaTime) {
+    if (shutDown_) return;
+    realDeltaTime = std::max(realDeltaTime, 0.0f);
+    time.frameCount++;
+    time.unscaledDeltaTime = realDeltaTime;
+    time.unscaledTime += realDeltaTime;
+    time.realtimeSinceStartup += realDeltaTime;
+    float dt = std::min(realDeltaTime * time.timeScale, time.maximumDeltaTime);
+    time.deltaTime = dt;
+    time.frameDeltaTime = dt;
+    time.time += dt;
+    recentDeltas_.push_back(dt);
+    if (recentDeltas_.size() > 8) recentDeltas_.erase(recentDeltas_.begin());
+    time.smoothDeltaTime =
+        std::accumulate(recentDeltas_.begin(), recentDeltas_.end(), 0.0f) / static_cast<float>(recentDeltas_.size());
+
+    RunHooks(FramePhase::Input);
+
+    // Fixed steps for the game time that has passed.
+    fixedAccumulator_ += dt;
+    const double fixed = time.fixedDeltaTime;
+    double budget = time.maximumDeltaTime + 1e-6;
+    while (fixedAccumulator_ + 1e-7 >= fixed && budget >= fixed - 1e-7) {
+        fixedAccumulator_ -= fixed;
+        budget -= fixed;
+        time.inFixedStep = true;
+        time.deltaTime = static_cast<float>(fixed);
+        ForEachRunning(behaviours_, [](Component* c) { Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+        RunHooks(FramePhase::Physics);
+        ResumeRoutines(true);
+        time.fixedTime += fixed;
+        time.inFixedStep = false;
+        time.deltaTime = dt;
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+
+    RunStarts();
+    ForEachRunning(behaviours_, [](Component* c) { Guarded(c, "Update", [c] { c->Update(); }); });
+    ResumeRoutines(false);
+    RunHooks(FramePhase::Tweens);
+    ForEachRunning(behaviours_, [](Component* c) { Guarded(c, "LateUpdate", [c] { c->LateUpdate(); }); });
+    RunHooks(FramePhase::Render);
+    RunHooks(FramePhase::DebugDraw);
+
+    ProcessDestroys();
+    RunHooks(FramePhase::SceneChanges);
+    ProcessDestroys();
+    SendPauseNotices();
+    CompactBehaviours();
+    RunHooks(FramePhase::AfterFrame);
+}
+
+void Engine::RunFrames(int count, float realDeltaTime) {
+    for (int i = 0; i < count && !shutDown_; ++i) Frame(realDeltaTime);
+}
+
+void Engine::SendPauseNotices() {
+    std::vector<bool> notices;
+    notices.swap(pauseNotices_);
+    for (bool paused : notices) {
+        std::vector<Component*> list = behaviours_;
+        for (Component* c : list)
+            if (c && !c->IsDestroyed() && c->gameObject().ActiveInHierarchy())
+                Guarded(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+    }
+}
+
+void Engine::Shutdown() {
+    if (shutDown_ || shuttingDown_) return;
+    shuttingDown_ = true;
+    {
+        std::vector<Ref<Component>> all(behaviours_.begin(), behaviours_.end());
+        for (auto& ref : all)
+            if (Component* c = ref.Get()) Guarded(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+    }
+    while (!scenes_.empty()) UnloadScene(scenes_.back().get());
+    if (persistent_) UnloadScene(persistent_.get());
+    // Whatever is left is template trees of loaded resources.
+    for (auto& obj : objects_)
+        if (obj && obj->isTemplate_ && !obj->transform_->parent_) DeleteObject(obj.get());
+    for (auto& r : routines_) r.handle.destroy();
+    routines_.clear();
+    CompactBehaviours();
+    objects_.clear();
+    shutDown_ = true;
+    shuttingDown_ = false;
+}
+
+}  // namespace wob

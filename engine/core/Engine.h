@@ -1,0 +1,237 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace wob {
+
+// The places in a frame where engine modules (physics, tweens, renderer, scenes, ...) hook in.
+enum class FramePhase {
+    Input,          // 1. read input and window events
+    Physics,        // 2. inside each fixed step, after FixedUpdate: contacts and trigger calls
+    Tweens,         // 6. after Update and the routine pass
+    Render,         // 8. cameras by depth, then the interface
+    DebugDraw,      // 9. the debug interface
+    SceneChanges,   // 10. after the end-of-frame destruction: scene loads and unloads
+    AfterFrame,     // after everything, e.g. a screenshot or a frame counter
+};
+
+// A module that lives as long as the engine (created on first use).
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
+
+// One engine: the objects, scenes, time, routines and frame loop. One is current at a time;
+// tests make their own and step it frame by frame.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // One frame with `realDeltaTime` seconds of real time since the previous one.
+    void Frame(float realDeltaTime);
+    void RunFrames(int count, float realDeltaTime = 1.0f / 60.0f);
+
+    // OnApplicationQuit to every component, then teardown of every scene. Idempotent.
+    void Shutdown();
+    bool IsShutDown() const { return shutDown_; }
+    bool IsShuttingDown() const { return shuttingDown_; }
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Pause notices are sent at the end of the frame in which they were raised.
+    void NotifyPause(bool paused) { pauseNotices_.push_back(paused); }
+
+    TimeState time;
+    int targetFrameRate = 60;
+
+    // Frame hooks for engine modules. Returns an id for RemoveHook.
+    int AddHook(FramePhase phase, std::function<void()> hook, int order = 0);
+    void RemoveHook(int id);
+
+    template <class T>
+    T& Service();
+    template <class T>
+    T* FindService() const;
+
+    // Scenes. The first loaded scene is the active one; objects made outside a load go there.
+    Scene* CreateScene(const std::string& name, int buildIndex = -1);
+    void UnloadScene(Scene* scene);  // immediate: its objects are torn down now
+    std::vector<Scene*> LoadedScenes() const;
+    Scene* ActiveScene();
+    void SetActiveScene(Scene* scene);
+    Scene* PersistentScene();
+    Scene* FindScene(const std::string& name) const;
+    // Objects created while this is set go to that scene (scene loading).
+    void SetCreationScene(Scene* scene) { creationScene_ = scene; }
+    void MoveRootToScene(GameObject* root, Scene* scene);
+
+    // Objects built while lifecycle is held get no Awake/OnEnable until ReleaseLifecycle
+    // runs them for a finished tree (loading and copying build whole trees first).
+    void HoldLifecycle() { ++lifecycleHold_; }
+    void ReleaseLifecycle(GameObject* root);
+    // Objects created while this is set become template objects (loaded resources).
+    void SetCreatingTemplates(bool on) { creatingTemplates_ = on; }
+    void DestroyTemplate(GameObject* root);
+
+    Object* FindByInstanceId(int id) const;
+    // Every object in creation order; entries may be null until the end of the frame.
+    const std::vector<std::unique_ptr<GameObject>>& AllObjects() const { return objects_; }
+    // Components that have awoken, in the order they did (the update order).
+    const std::vector<Component*>& Behaviours() const { return behaviours_; }
+
+    // Routine scheduling (used through Component::StartRoutine).
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(const Component* owner);
+    size_t RoutineCount() const;
+
+    // Calls a component step, logging instead of letting an exception end the frame.
+    template <class F>
+    static void Guarded(Component* c, const char* step, F&& f);
+
+    // Internal notifications from objects.
+    void RegisterObject(Object* obj);
+    void UnregisterObject(Object* obj);
+    GameObject* NewGameObject(const std::string& name, Transform* parent);
+    void OnComponentAdded(Component* c);
+    void OnActivationChanged(const std::vector<GameObject*>& becameActive,
+                             const std::vector<GameObject*>& becameInactive);
+    void OnComponentEnabledChanged(Component* c);
+    void MarkForDestroy(Object* obj, float delay);
+    void DestroyNow(GameObject* obj);
+    void DestroyComponentNow(Component* c);
+    void OnRootChanged(GameObject* obj, Transform* oldParent);
+
+private:
+    struct Hook {
+        int id;
+        FramePhase phase;
+        int order;
+        std::function<void()> fn;
+    };
+    struct RoutineEntry {
+        int id;
+        Routine::Handle handle;
+        Component* owner;
+        std::shared_ptr<Life> ownerLife;
+        bool dead = false;
+    };
+    struct DelayedDestroy {
+        Object* target;
+        std::shared_ptr<Life> life;
+        float remaining;
+    };
+
+    void RunHooks(FramePhase phase);
+    void Activate(Component* c);
+    void RunStarts();
+    void ResumeRoutines(bool fixedStep);
+    void ProcessDestroys();
+    void CompactBehaviours();
+    void SendPauseNotices();
+    void TearDownObject(GameObject* obj);
+    void DeleteObject(GameObject* obj);
+    Scene* TargetSceneForNewRoot();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;
+    bool behavioursHaveHoles_ = false;
+    bool objectsHaveHoles_ = false;
+    std::vector<Component*> startQueue_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* activeScene_ = nullptr;
+    Scene* creationScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+    std::vector<RoutineEntry> routines_;
+    int nextRoutineId_ = 1;
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
+    std::unordered_map<int, Object*> registry_;
+    std::vector<bool> pauseNotices_;
+    std::vector<float> recentDeltas_;
+    double fixedAccumulator_ = 0.0;
+    int lifecycleHold_ = 0;
+    bool creatingTemplates_ = false;
+    bool shutDown_ = false;
+    bool shuttingDown_ = false;
+    bool quitRequested_ = false;
+    Engine* previous_ = nullptr;
+};
+
+template <class T>
+T& Engine::Service() {
+    for (auto& [type, service] : services_)
+        if (type == std::type_index(typeid(T))) return static_cast<T&>(*service);
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    services_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+    return ref;
+}
+
+template <class T>
+T* Engine::FindService() const {
+    for (auto& [type, service] : services_)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+    return nullptr;
+}
+
+void LogComponentException(Component* c, const char* step, const char* what);
+
+template <class F>
+void Engine::Guarded(Component* c, const char* step, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        LogComponentException(c, step, e.what());
+    } catch (...) {
+        LogComponentException(c, step, "unknown exception");
+    }
+}
+
+// The first component of type T on an object active in the hierarchy, over all loaded scenes
+// and the persistent objects, in creation order.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    Engine* e = Engine::TryCurrent();
+    if (!e) return nullptr;
+    for (const auto& obj : e->AllObjects()) {
+        if (!obj || obj->IsTemplate() || obj->IsDestroyed()) continue;
+        if (!includeInactive && !obj->ActiveInHierarchy()) continue;
+        if (T* t = obj->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    Engine* e = Engine::TryCurrent();
+    if (!e) return out;
+    for (const auto& obj : e->AllObjects()) {
+        if (!obj || obj->IsTemplate() || obj->IsDestroyed()) continue;
+        if (!includeInactive && !obj->ActiveInHierarchy()) continue;
+        for (T* t : obj->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace wob

@@ -1,0 +1,79 @@
+#include "engine/core/GameObject.h"
+
+#include <cassert>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace wob {
+
+GameObject::GameObject() = default;
+
+GameObject::~GameObject() {
+    // Components go last to first so that the transform (always first) outlives the others.
+    while (!components_.empty()) components_.pop_back();
+}
+
+GameObject* GameObject::Create(const std::string& name, Transform* parent) {
+    Engine* e = Engine::TryCurrent();
+    assert(e && "GameObject::Create needs a running Engine");
+    return e->NewGameObject(name, parent);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("Layer out of range (0..31) for " + name_ + ": " + std::to_string(layer));
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* parent = transform_->Parent();
+    bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
+    std::vector<GameObject*> becameActive, becameInactive;
+    CollectActivationChanges(parentActive, becameActive, becameInactive);
+    if (!isTemplate_)
+        if (Engine* e = Engine::TryCurrent()) e->OnActivationChanged(becameActive, becameInactive);
+}
+
+void GameObject::CollectActivationChanges(bool parentActive, std::vector<GameObject*>& becameActive,
+                                          std::vector<GameObject*>& becameInactive) {
+    bool now = parentActive && activeSelf_;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        (now ? becameActive : becameInactive).push_back(this);
+    }
+    for (Transform* child : transform_->Children())
+        child->gameObject().CollectActivationChanges(now, becameActive, becameInactive);
+}
+
+Component* GameObject::AddComponent(const std::string& typeName) {
+    std::unique_ptr<Component> c = TypeRegistry::Create(typeName);
+    if (!c) {
+        Log::Error("Unknown component type: " + typeName);
+        return nullptr;
+    }
+    return AddComponent(std::move(c));
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (Engine* e = Engine::TryCurrent()) e->OnComponentAdded(raw);
+    return raw;
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+    Engine* e = Engine::TryCurrent();
+    if (!e) return nullptr;
+    for (const auto& obj : e->AllObjects())
+        if (obj && !obj->isTemplate_ && !obj->IsDestroyed() && obj->activeInHierarchy_ && obj->name_ == name)
+            return obj.get();
+    return nullptr;
+}
+
+}  // namespace wob

@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+
+namespace wob {
+
+// Shared between an object and every reference to it; the object clears `alive` as it dies,
+// so references read as empty afterwards instead of dangling.
+struct Life {
+    bool alive = true;
+};
+
+template <class T>
+class Ref;
+class GameObject;
+class Transform;
+class Component;
+
+// Base of everything the scene graph holds. Each object has a process-unique instance id and a
+// life token that its references watch.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    int GetInstanceID() const { return instanceId_; }
+    // True once Destroy has been called; the object goes away at the end of the frame.
+    bool IsDestroyed() const { return destroyPending_; }
+
+    const std::shared_ptr<Life>& LifeShared() const { return life_; }
+
+    // Marks the object (a game object with its subtree, or one component) for destruction at
+    // the end of this frame, or after `delay` seconds of game time.
+    static void Destroy(Object* obj, float delay = 0.0f);
+    static void DontDestroyOnLoad(Object* obj);
+
+protected:
+    friend class Engine;
+    bool destroyPending_ = false;
+
+private:
+    int instanceId_;
+    std::shared_ptr<Life> life_;
+};
+
+}  // namespace wob

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace wob {
+
+struct TreeLoadOptions {
+    std::string context = "object tree";  // named in every message (usually the file)
+    Transform* parent = nullptr;
+    bool asTemplate = false;  // build a resource template: it never runs
+};
+
+// Object trees in their content form. One object is
+//   { "name": "Blob", "layer": 9, "tag": "Untagged", "active": true, "id": 3,
+//     "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1],
+//     "components": [ { "type": "BlobMuscle", "id": 4, "enabled": true, ...fields } ],
+//     "children": [ ... ] }
+// "rotation" holds Euler degrees (three numbers) or a quaternion (four). References between
+// objects of one file are the referenced entry's "id"; a string names a template by path.
+// An entry { "template": "FinishLine", ...overrides of name, active, position, rotation, scale }
+// places a copy of that template.
+class ObjectTree {
+public:
+    // Builds the tree; Awake/OnEnable run for it after it is complete. Null (logged) when the
+    // root entry is not an object.
+    static GameObject* Load(const nlohmann::json& root, const TreeLoadOptions& options = {});
+    static nlohmann::json Write(const GameObject& root);
+    // Component fields alone, in content form (used by data assets and tools).
+    static nlohmann::json WriteFields(Component& c);
+    static void ReadFields(Component& c, const nlohmann::json& fields, const std::string& context);
+};
+
+// Copies the whole tree with every component and its fields. References inside the copied tree
+// point at the copies; references outside keep their target. The copy's root is named after
+// the original followed by " (Clone)" and keeps its local values under `parent`.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+template <class T>
+T* Instantiate(const T& component, Transform* parent = nullptr);
+
+namespace detail {
+// The copy of `component` inside the copy of its object's tree.
+Component* CopyOfComponentIn(const Component& component, GameObject& copyRoot);
+}
+
+template <class T>
+T* Instantiate(const T& component, Transform* parent) {
+    GameObject* copy = Instantiate(component.gameObject(), parent);
+    if (!copy) return nullptr;
+    return dynamic_cast<T*>(detail::CopyOfComponentIn(component, *copy));
+}
+
+}  // namespace wob

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test; window tests get a virtual display (Xvfb) with
+# Mesa's software renderer, sound tests SDL's file-writing audio driver.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+tools/setup/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+export LIBGL_ALWAYS_SOFTWARE=1
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$(nproc)"
