@@ -1,0 +1,611 @@
+#include "engine/core/ObjectTree.h"
+
+#include <array>
+#include <functional>
+#include <unordered_map>
+#include <variant>
+
+#include "engine/core/Archive.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace wob {
+
+using nlohmann::json;
+
+namespace {
+
+// ------------------------------------------------------------------ reading content
+
+class JsonReader final : public Archive {
+public:
+    JsonReader(const json& fields, std::string context, std::function<Object*(long long)> resolve,
+               const std::vector<std::shared_ptr<Asset>>* assetTable = nullptr)
+        : context_(std::move(context)), resolve_(std::move(resolve)), assetTable_(assetTable) {
+        stack_.push_back(&fields);
+    }
+    bool IsReading() const override { return true; }
+
+    void Bool(const char* name, bool& v) override {
+        if (const json* j = Get(name)) {
+            if (j->is_boolean()) v = j->get<bool>();
+            else if (j->is_number_integer()) v = j->get<long long>() != 0;
+            else Mismatch(name, "true or false");
+        }
+    }
+    void Integer(const char* name, long long& v) override {
+        if (const json* j = Get(name)) {
+            if (j->is_number_integer()) v = j->get<long long>();
+            else if (j->is_number()) v = static_cast<long long>(j->get<double>());
+            else if (j->is_boolean()) v = j->get<bool>() ? 1 : 0;
+            else Mismatch(name, "a whole number");
+        }
+    }
+    void Number(const char* name, double& v) override {
+        if (const json* j = Get(name)) {
+            if (j->is_number()) v = j->get<double>();
+            else Mismatch(name, "a number");
+        }
+    }
+    void String(const char* name, std::string& v) override {
+        if (const json* j = Get(name)) {
+            if (j->is_string()) v = j->get<std::string>();
+            else Mismatch(name, "a string");
+        }
+    }
+    void Floats(const char* name, float* v, int count) override {
+        const json* j = Get(name);
+        if (!j) return;
+        if (count == 4 && j->is_string()) {  // colours as "#RRGGBB[AA]"
+            Color c;
+            if (Color::FromHex(j->get<std::string>(), c)) {
+                v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
+                return;
+            }
+        }
+        // A colour may leave out its alpha.
+        bool sizeOk = j->is_array() && (static_cast<int>(j->size()) == count || (count == 4 && j->size() == 3));
+        if (!sizeOk || !AllNumbers(*j)) {
+            Mismatch(name, std::to_string(count) + " numbers");
+            return;
+        }
+        for (size_t i = 0; i < j->size(); ++i) v[i] = (*j)[i].get<float>();
+        if (count == 4 && j->size() == 3) v[3] = 1.0f;
+    }
+    void Rotation(const char* name, Quaternion& q) override {
+        const json* j = Get(name);
+        if (!j) return;
+        if (j->is_array() && j->size() == 3 && AllNumbers(*j)) {
+            q = Quaternion::Euler((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>());
+        } else if (j->is_array() && j->size() == 4 && AllNumbers(*j)) {
+            q = Quaternion::Normalize(Quaternion((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
+                                                 (*j)[3].get<float>()));
+        } else {
+            Mismatch(name, "Euler angles [x,y,z] or a quaternion [x,y,z,w]");
+        }
+    }
+    void ObjectRef(const char* name, Object*& target, bool (*accepts)(Object*), const char*) override {
+        const json* j = Get(name);
+        if (!j) return;
+        Object* found = nullptr;
+        if (j->is_null()) {
+            target = nullptr;
+            return;
+        } else if (j->is_number_integer()) {
+            found = resolve_ ? resolve_(j->get<long long>()) : nullptr;
+            if (!found) {
+                Problem(name, "refers to id " + std::to_string(j->get<long long>()) + ", which is not in this file");
+                target = nullptr;
+                return;
+            }
+        } else if (j->is_string()) {
+            const std::string path = j->get<std::string>();
+            auto& load = AssetHooks::Get().loadTemplate;
+            found = load ? load(path) : nullptr;
+            if (!found) {
+                Problem(name, "names template '" + path + "', which could not be loaded");
+                target = nullptr;
+                return;
+            }
+        } else {
+            Mismatch(name, "an object id, a template path or null");
+            return;
+        }
+        target = Fit(found, accepts);
+        if (!target) Problem(name, "refers to an object of the wrong kind");
+    }
+    void AssetRef(const char* name, std::shared_ptr<Asset>& asset, const std::type_info& type) override {
+        const json* j = Get(name);
+        if (!j) return;
+        if (j->is_null()) {
+            asset.reset();
+        } else if (j->is_string()) {
+            const std::string path = j->get<std::string>();
+            auto& load = AssetHooks::Get().loadAsset;
+            asset = load ? load(path, type) : nullptr;
+            if (!asset) Problem(name, "names resource '" + path + "', which could not be loaded");
+        } else {
+            Mismatch(name, "a resource path or null");
+        }
+    }
+    bool BeginStruct(const char* name) override {
+        const json* j = Get(name);
+        if (!j) return false;
+        if (!j->is_object()) {
+            Mismatch(name, "an object");
+            return false;
+        }
+        stack_.push_back(j);
+        return true;
+    }
+    void EndStruct() override { stack_.pop_back(); }
+    bool BeginArray(const char* name, size_t& size) override {
+        const json* j = Get(name);
+        if (!j) return false;
+        if (!j->is_array()) {
+            Mismatch(name, "a list");
+            return false;
+        }
+        stack_.push_back(j);
+        size = j->size();
+        return true;
+    }
+    void BeginElement(size_t index) override { stack_.push_back(&(*stack_.back())[index]); }
+    void EndElement() override { stack_.pop_back(); }
+    void EndArray() override { stack_.pop_back(); }
+
+    std::string typeName;
+
+private:
+    static bool AllNumbers(const json& a) {
+        for (const auto& x : a)
+            if (!x.is_number()) return false;
+        return true;
+    }
+    static Object* Fit(Object* found, bool (*accepts)(Object*)) {
+        if (!found) return nullptr;
+        if (accepts(found)) return found;
+        // An object where a component is wanted stands for its first fitting component, and a
+        // component where an object or transform is wanted stands for its object.
+        GameObject* go = dynamic_cast<GameObject*>(found);
+        if (!go)
+            if (auto* c = dynamic_cast<Component*>(found)) go = &c->gameObject();
+        if (!go) return nullptr;
+        if (accepts(go)) return go;
+        for (const auto& c : go->Components())
+            if (accepts(c.get())) return c.get();
+        return nullptr;
+    }
+    const json* Get(const char* name) const {
+        const json* top = stack_.back();
+        if (!name) return top;
+        if (!top->is_object()) return nullptr;
+        auto it = top->find(name);
+        return it == top->end() ? nullptr : &*it;
+    }
+    void Problem(const char* name, const std::string& what) const {
+        Log::Warning(context_ + ": " + (typeName.empty() ? "" : typeName + ".") + (name ? name : "[element]") + " " +
+                     what);
+    }
+    void Mismatch(const char* name, const std::string& expected) const {
+        Problem(name, "should be " + expected + "; keeping its default");
+    }
+
+    std::string context_;
+    std::function<Object*(long long)> resolve_;
+    const std::vector<std::shared_ptr<Asset>>* assetTable_;
+    std::vector<const json*> stack_;
+};
+
+// ------------------------------------------------------------------ writing content
+
+class JsonWriter final : public Archive {
+public:
+    JsonWriter(json& out, std::function<json(Object*)> refOut) : refOut_(std::move(refOut)) { stack_.push_back(&out); }
+    bool IsReading() const override { return false; }
+
+    void Bool(const char* name, bool& v) override { Put(name, v); }
+    void Integer(const char* name, long long& v) override { Put(name, v); }
+    void Number(const char* name, double& v) override { Put(name, v); }
+    void String(const char* name, std::string& v) override { Put(name, v); }
+    void Floats(const char* name, float* v, int count) override {
+        json a = json::array();
+        for (int i = 0; i < count; ++i) a.push_back(v[i]);
+        Put(name, std::move(a));
+    }
+    void Rotation(const char* name, Quaternion& q) override {
+        Vector3 e = q.EulerAngles();
+        Put(name, json::array({e.x, e.y, e.z}));
+    }
+    void ObjectRef(const char* name, Object*& target, bool (*)(Object*), const char*) override {
+        Put(name, target ? refOut_(target) : json(nullptr));
+    }
+    void AssetRef(const char* name, std::shared_ptr<Asset>& asset, const std::type_info&) override {
+        if (!asset) {
+            Put(name, nullptr);
+        } else if (!asset->resourcePath.empty()) {
+            Put(name, asset->resourcePath);
+        } else {
+            Log::Warning(std::string("A resource made in code has no path and is written as null: ") +
+                         (name ? name : "[element]"));
+            Put(name, nullptr);
+        }
+    }
+    bool BeginStruct(const char* name) override {
+        stack_.push_back(&Put(name, json::object()));
+        return true;
+    }
+    void EndStruct() override { stack_.pop_back(); }
+    bool BeginArray(const char* name, size_t&) override {
+        stack_.push_back(&Put(name, json::array()));
+        return true;
+    }
+    void BeginElement(size_t) override {}
+    void EndElement() override {}
+    void EndArray() override { stack_.pop_back(); }
+
+private:
+    json& Put(const char* name, json v) {
+        json& top = *stack_.back();
+        if (!name) {
+            top.push_back(std::move(v));
+            return top.back();
+        }
+        top[name] = std::move(v);
+        return top[name];
+    }
+    std::function<json(Object*)> refOut_;
+    std::vector<json*> stack_;
+};
+
+// ------------------------------------------------------------------ copying
+
+using TapeValue = std::variant<bool, long long, double, std::string, std::array<float, 4>, Quaternion, Object*,
+                               std::shared_ptr<Asset>, size_t>;
+
+// A copy runs the source's Serialize into a tape and the copy's Serialize out of it: the same
+// function on the same type visits the same fields in the same order.
+class TapeWriter final : public Archive {
+public:
+    std::vector<TapeValue> tape;
+    bool IsReading() const override { return false; }
+    void Bool(const char*, bool& v) override { tape.emplace_back(v); }
+    void Integer(const char*, long long& v) override { tape.emplace_back(v); }
+    void Number(const char*, double& v) override { tape.emplace_back(v); }
+    void String(const char*, std::string& v) override { tape.emplace_back(v); }
+    void Floats(const char*, float* v, int count) override {
+        std::array<float, 4> a{};
+        for (int i = 0; i < count; ++i) a[static_cast<size_t>(i)] = v[i];
+        tape.emplace_back(a);
+    }
+    void Rotation(const char*, Quaternion& q) override { tape.emplace_back(q); }
+    void ObjectRef(const char*, Object*& target, bool (*)(Object*), const char*) override { tape.emplace_back(target); }
+    void AssetRef(const char*, std::shared_ptr<Asset>& asset, const std::type_info&) override { tape.emplace_back(asset); }
+    bool BeginStruct(const char*) override { return true; }
+    void EndStruct() override {}
+    bool BeginArray(const char*, size_t& size) override {
+        tape.emplace_back(size);
+        return true;
+    }
+    void BeginElement(size_t) override {}
+    void EndElement() override {}
+    void EndArray() override {}
+};
+
+class TapeReader final : public Archive {
+public:
+    TapeReader(const std::vector<TapeValue>& tape, const std::unordered_map<const Object*, Object*>& remap)
+        : tape_(tape), remap_(remap) {}
+    bool IsReading() const override { return true; }
+    void Bool(const char*, bool& v) override { v = Next<bool>(); }
+    void Integer(const char*, long long& v) override { v = Next<long long>(); }
+    void Number(const char*, double& v) override { v = Next<double>(); }
+    void String(const char*, std::string& v) override { v = Next<std::string>(); }
+    void Floats(const char*, float* v, int count) override {
+        auto a = Next<std::array<float, 4>>();
+        for (int i = 0; i < count; ++i) v[i] = a[static_cast<size_t>(i)];
+    }
+    void Rotation(const char*, Quaternion& q) override { q = Next<Quaternion>(); }
+    void ObjectRef(const char*, Object*& target, bool (*)(Object*), const char*) override {
+        Object* o = Next<Object*>();
+        auto it = remap_.find(o);
+        target = it != remap_.end() ? it->second : o;
+    }
+    void AssetRef(const char*, std::shared_ptr<Asset>& asset, const std::type_info&) override {
+        asset = Next<std::shared_ptr<Asset>>();
+    }
+    bool BeginStruct(const char*) override { return true; }
+    void EndStruct() override {}
+    bool BeginArray(const char*, size_t& size) override {
+        size = Next<size_t>();
+        return true;
+    }
+    void BeginElement(size_t) override {}
+    void EndElement() override {}
+    void EndArray() override {}
+
+private:
+    template <class T>
+    T Next() {
+        if (pos_ >= tape_.size() || !std::holds_alternative<T>(tape_[pos_])) {
+            if (!broken_) Log::Error("A component copy went out of step: its Serialize visits fields conditionally");
+            broken_ = true;
+            return T{};
+        }
+        return std::get<T>(tape_[pos_++]);
+    }
+    const std::vector<TapeValue>& tape_;
+    const std::unordered_map<const Object*, Object*>& remap_;
+    size_t pos_ = 0;
+    bool broken_ = false;
+};
+
+}  // namespace
+
+// Builds trees with the lifecycle held; a friend of GameObject and Component.
+struct TreeBuilder {
+    static void Recompute(GameObject& go, bool parentActive) {
+        go.activeInHierarchy_ = parentActive && go.activeSelf_;
+        for (Transform* c : go.transform().Children()) Recompute(c->gameObject(), go.activeInHierarchy_);
+    }
+
+    static GameObject* CopyStructure(const GameObject& src, Transform* parent,
+                                     std::unordered_map<const Object*, Object*>& remap,
+                                     std::vector<std::pair<Component*, Component*>>& pairs) {
+        GameObject* dst = GameObject::Create(src.Name(), parent);
+        dst->layer_ = src.layer_;
+        dst->tag_ = src.tag_;
+        dst->activeSelf_ = src.activeSelf_;
+        const Transform& st = src.transform();
+        Transform& dt = dst->transform();
+        dt.localPosition_ = st.localPosition_;
+        dt.localRotation_ = st.localRotation_;
+        dt.localScale_ = st.localScale_;
+        dt.dirty_ = true;
+        remap[&src] = dst;
+        remap[&st] = &dt;
+        for (const auto& c : src.components_) {
+            if (c.get() == src.transform_ || c->IsDestroyed()) continue;
+            std::unique_ptr<Component> copy = c->NewOfSameType();
+            copy->enabled_ = c->enabled_;
+            Component* raw = dst->AddComponent(std::move(copy));
+            remap[c.get()] = raw;
+            pairs.emplace_back(c.get(), raw);
+        }
+        for (Transform* child : st.children_)
+            if (!child->gameObject().IsDestroyed()) CopyStructure(child->gameObject(), &dt, remap, pairs);
+        return dst;
+    }
+
+    static GameObject* Copy(const GameObject& original, Transform* parent) {
+        Engine& e = Engine::Current();
+        e.HoldLifecycle();
+        std::unordered_map<const Object*, Object*> remap;
+        std::vector<std::pair<Component*, Component*>> pairs;
+        GameObject* root = CopyStructure(original, parent, remap, pairs);
+        for (auto& [src, dst] : pairs) {
+            TapeWriter w;
+            src->Serialize(w);
+            TapeReader r(w.tape, remap);
+            dst->Serialize(r);
+        }
+        Recompute(*root, parent ? parent->gameObject().ActiveInHierarchy() : true);
+        e.ReleaseLifecycle(root);
+        return root;
+    }
+
+    struct Pending {
+        Component* component;
+        const json* fields;
+    };
+
+    static GameObject* Build(const json& entry, Transform* parent, const std::string& context,
+                             std::unordered_map<long long, Object*>& ids, std::vector<Pending>& pending) {
+        if (!entry.is_object()) {
+            Log::Warning(context + ": an object entry is not a JSON object; skipped");
+            return nullptr;
+        }
+        auto str = [&](const char* key, const std::string& fallback) {
+            auto it = entry.find(key);
+            return (it != entry.end() && it->is_string()) ? it->get<std::string>() : fallback;
+        };
+        GameObject* go = nullptr;
+        if (auto t = entry.find("template"); t != entry.end()) {
+            std::string path = t->is_string() ? t->get<std::string>() : "";
+            auto& load = AssetHooks::Get().loadTemplate;
+            GameObject* tmpl = load && !path.empty() ? load(path) : nullptr;
+            if (!tmpl) {
+                Log::Warning(context + ": template '" + path + "' could not be loaded; its entry is skipped");
+                return nullptr;
+            }
+            go = Copy(*tmpl, parent);
+            go->SetName(str("name", tmpl->Name()));
+        } else {
+            go = GameObject::Create(str("name", "GameObject"), parent);
+        }
+        if (auto it = entry.find("id"); it != entry.end() && it->is_number_integer()) ids[it->get<long long>()] = go;
+        if (auto it = entry.find("layer"); it != entry.end() && it->is_number_integer()) go->SetLayer(it->get<int>());
+        if (auto it = entry.find("tag"); it != entry.end() && it->is_string()) go->tag_ = it->get<std::string>();
+        if (auto it = entry.find("active"); it != entry.end() && it->is_boolean()) go->activeSelf_ = it->get<bool>();
+
+        Transform& tr = go->transform();
+        JsonReader basics(entry, context, nullptr);
+        basics.typeName = go->Name();
+        Vector3 p = tr.localPosition_, s = tr.localScale_;
+        Quaternion q = tr.localRotation_;
+        basics.Field("position", p);
+        basics.Field("rotation", q);
+        basics.Field("scale", s);
+        tr.localPosition_ = p;
+        tr.localRotation_ = q;
+        tr.localScale_ = s;
+        tr.dirty_ = true;
+
+        if (auto comps = entry.find("components"); comps != entry.end()) {
+            if (!comps->is_array()) {
+                Log::Warning(context + ": \"components\" of " + go->Name() + " is not a list; ignored");
+            } else {
+                for (const json& ce : *comps) {
+                    std::string type =
+                        ce.is_object() && ce.contains("type") && ce["type"].is_string() ? ce["type"].get<std::string>() : "";
+                    if (type == "Transform") continue;
+                    std::unique_ptr<Component> c = type.empty() ? nullptr : TypeRegistry::Create(type);
+                    if (!c) {
+                        Log::Warning(context + ": unknown component type '" + type + "' on " + go->Name() + "; skipped");
+                        continue;
+                    }
+                    if (auto en = ce.find("enabled"); en != ce.end() && en->is_boolean()) c->enabled_ = en->get<bool>();
+                    Component* raw = go->AddComponent(std::move(c));
+                    if (auto it = ce.find("id"); it != ce.end() && it->is_number_integer()) ids[it->get<long long>()] = raw;
+                    pending.push_back({raw, &ce});
+                }
+            }
+        }
+        if (auto kids = entry.find("children"); kids != entry.end()) {
+            if (!kids->is_array())
+                Log::Warning(context + ": \"children\" of " + go->Name() + " is not a list; ignored");
+            else
+                for (const json& child : *kids) Build(child, &tr, context, ids, pending);
+        }
+        return go;
+    }
+
+    static GameObject* Load(const json& root, const TreeLoadOptions& options) {
+        if (!root.is_object()) {
+            Log::Error(options.context + ": the root is not a JSON object");
+            return nullptr;
+        }
+        Engine& e = Engine::Current();
+        e.HoldLifecycle();
+        if (options.asTemplate) e.SetCreatingTemplates(true);
+        std::unordered_map<long long, Object*> ids;
+        std::vector<Pending> pending;
+        GameObject* go = Build(root, options.parent, options.context, ids, pending);
+        auto resolve = [&ids](long long id) -> Object* {
+            auto it = ids.find(id);
+            return it == ids.end() ? nullptr : it->second;
+        };
+        for (const Pending& p : pending) {
+            JsonReader r(*p.fields, options.context, resolve);
+            r.typeName = p.component->TypeName();
+            Engine::Guarded(p.component, "Serialize", [&] { p.component->Serialize(r); });
+        }
+        if (options.asTemplate) e.SetCreatingTemplates(false);
+        if (go) Recompute(*go, options.parent ? options.parent->gameObject().ActiveInHierarchy() : true);
+        e.ReleaseLifecycle(go);
+        return go;
+    }
+
+    static void AssignIds(const GameObject& go, std::unordered_map<const Object*, long long>& ids) {
+        ids[&go] = static_cast<long long>(ids.size()) + 1;
+        for (const auto& c : go.components_)
+            if (c.get() != go.transform_) ids[c.get()] = static_cast<long long>(ids.size()) + 1;
+        for (Transform* child : go.transform().Children()) AssignIds(child->gameObject(), ids);
+    }
+
+    static json WriteObject(const GameObject& go, const std::unordered_map<const Object*, long long>& ids,
+                            const std::function<json(Object*)>& refOut) {
+        json j = json::object();
+        j["name"] = go.name_;
+        j["id"] = ids.at(&go);
+        if (go.layer_ != 0) j["layer"] = go.layer_;
+        if (go.tag_ != "Untagged") j["tag"] = go.tag_;
+        if (!go.activeSelf_) j["active"] = false;
+        const Transform& t = go.transform();
+        Vector3 e = t.localRotation_.EulerAngles();
+        j["position"] = {t.localPosition_.x, t.localPosition_.y, t.localPosition_.z};
+        j["rotation"] = {e.x, e.y, e.z};
+        j["scale"] = {t.localScale_.x, t.localScale_.y, t.localScale_.z};
+        json comps = json::array();
+        for (const auto& c : go.components_) {
+            if (c.get() == go.transform_) continue;
+            json cj = json::object();
+            cj["type"] = c->TypeName();
+            cj["id"] = ids.at(c.get());
+            if (!c->enabled_) cj["enabled"] = false;
+            JsonWriter w(cj, refOut);
+            c->Serialize(w);
+            comps.push_back(std::move(cj));
+        }
+        if (!comps.empty()) j["components"] = std::move(comps);
+        json kids = json::array();
+        for (Transform* child : t.Children()) kids.push_back(WriteObject(child->gameObject(), ids, refOut));
+        if (!kids.empty()) j["children"] = std::move(kids);
+        return j;
+    }
+};
+
+namespace {
+std::function<json(Object*)> RefWriterFor(const std::unordered_map<const Object*, long long>& ids) {
+    return [&ids](Object* o) -> json {
+        if (auto it = ids.find(o); it != ids.end()) return it->second;
+        if (auto* t = dynamic_cast<Transform*>(o))
+            if (auto it = ids.find(&t->gameObject()); it != ids.end()) return it->second;
+        if (auto* go = dynamic_cast<GameObject*>(o)) {
+            auto& pathOf = AssetHooks::Get().templatePath;
+            std::string path = pathOf ? pathOf(go) : "";
+            if (!path.empty()) return path;
+        }
+        Log::Warning("A reference to an object outside the written tree is written as null");
+        return nullptr;
+    };
+}
+}  // namespace
+
+GameObject* ObjectTree::Load(const json& root, const TreeLoadOptions& options) { return TreeBuilder::Load(root, options); }
+
+json ObjectTree::Write(const GameObject& root) {
+    std::unordered_map<const Object*, long long> ids;
+    TreeBuilder::AssignIds(root, ids);
+    return TreeBuilder::WriteObject(root, ids, RefWriterFor(ids));
+}
+
+json ObjectTree::WriteFields(Component& c) {
+    json out = json::object();
+    std::unordered_map<const Object*, long long> ids;
+    TreeBuilder::AssignIds(c.gameObject(), ids);
+    JsonWriter w(out, RefWriterFor(ids));
+    c.Serialize(w);
+    return out;
+}
+
+void ObjectTree::ReadFields(Component& c, const json& fields, const std::string& context) {
+    JsonReader r(fields, context, nullptr);
+    r.typeName = c.TypeName();
+    c.Serialize(r);
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    GameObject* copy = TreeBuilder::Copy(original, parent);
+    copy->SetName(original.Name() + " (Clone)");
+    return copy;
+}
+
+GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    // Placed before its Awake runs, so the copy wakes up where it stands.
+    Engine& e = Engine::Current();
+    e.HoldLifecycle();
+    GameObject* copy = TreeBuilder::Copy(original, parent);
+    copy->SetName(original.Name() + " (Clone)");
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
+    e.ReleaseLifecycle(copy);
+    return copy;
+}
+
+Component* detail::CopyOfComponentIn(const Component& component, GameObject& copyRoot) {
+    const auto& originals = component.gameObject().Components();
+    const auto& copies = copyRoot.Components();
+    size_t skipped = 0;
+    for (size_t i = 0; i < originals.size(); ++i) {
+        if (originals[i]->IsDestroyed()) {
+            ++skipped;
+            continue;
+        }
+        if (originals[i].get() == &component) return i - skipped < copies.size() ? copies[i - skipped].get() : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace wob
