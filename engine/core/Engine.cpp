@@ -366,7 +366,7 @@ void Engine::DestroyTemplate(GameObject* root) {
     if (root && root->isTemplate_) DeleteObject(root);
 }
 
-void Engine::ProcessDestroys() {
+void Engine::CountDownDelayedDestroys() {
     for (auto& d : delayedDestroys_) {
         if (!d.life->alive) continue;
         d.remaining -= time.frameDeltaTime;
@@ -375,6 +375,9 @@ void Engine::ProcessDestroys() {
     delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
                                           [](const DelayedDestroy& d) { return !d.life->alive || d.remaining <= 0.0f; }),
                            delayedDestroys_.end());
+}
+
+void Engine::ProcessDestroys() {
     while (!destroyQueue_.empty()) {
         std::vector<Object*> batch;
         batch.swap(destroyQueue_);
@@ -581,6 +584,7 @@ void Engine::Frame(float realDeltaTime) {
     RunHooks(FramePhase::Render);
     RunHooks(FramePhase::DebugDraw);
 
+    CountDownDelayedDestroys();
     ProcessDestroys();
     RunHooks(FramePhase::SceneChanges);
     ProcessDestroys();

@@ -141,6 +141,7 @@ private:
     void Activate(Component* c);
     void RunStarts();
     void ResumeRoutines(bool fixedStep);
+    void CountDownDelayedDestroys();
     void ProcessDestroys();
     void CompactBehaviours();
     void SendPauseNotices();

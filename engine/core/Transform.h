@@ -69,6 +69,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend struct TreeBuilder;
     void MarkDirty();
     void Recompute() const;
 

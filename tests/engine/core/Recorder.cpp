@@ -1,0 +1,5 @@
+#include "Recorder.h"
+
+namespace wob::test {
+WOB_REGISTER(Recorder);
+}

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Recorder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace wob::test {
+namespace {
+
+std::vector<std::string> Only(const std::string& name) {
+    const std::string step = ":" + name;
+    std::vector<std::string> out;
+    for (auto& e : Recorder::Journal())
+        if (e.size() >= step.size() && e.compare(e.size() - step.size(), step.size(), step) == 0) out.push_back(e);
+    return out;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Recorder::Journal().clear(); }
+    Engine engine;
+};
+
+TEST_F(Lifecycle, AwakeAndEnableBeforeAddReturnsThenStartBeforeFirstUpdate) {
+    GameObject* go = GameObject::Create("a");
+    auto* r = go->AddComponent<Recorder>();
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    EXPECT_FALSE(r->HasStarted());
+    engine.Frame(0.02f);
+    // One fixed step comes before Start, so the new component has no FixedUpdate this frame.
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
+    Recorder::Journal().clear();
+    engine.Frame(0.02f);
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:FixedUpdate", "r:Update", "r:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
+    GameObject* go = GameObject::Create("a");
+    go->SetActive(false);
+    go->AddComponent<Recorder>();
+    engine.Frame(1 / 60.f);
+    EXPECT_TRUE(Recorder::Journal().empty());
+    go->SetActive(true);
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_EQ(Only("Awake").size(), 1u);
+    EXPECT_EQ(Only("OnEnable").size(), 2u);
+    EXPECT_EQ(Only("OnDisable").size(), 1u);
+}
+
+TEST_F(Lifecycle, DisableChildrenFirstDestroyParentsFirstAtEndOfFrame) {
+    GameObject* parent = GameObject::Create("p");
+    parent->AddComponent<Recorder>()->tag = "p";
+    GameObject* child = GameObject::Create("c", &parent->transform());
+    child->AddComponent<Recorder>()->tag = "c";
+    engine.Frame(1 / 60.f);
+    Recorder::Journal().clear();
+
+    Ref<GameObject> childRef(child);
+    Object::Destroy(parent);
+    EXPECT_TRUE(childRef);  // still there until the end of the frame
+    EXPECT_TRUE(parent->IsDestroyed() && child->IsDestroyed());
+    engine.Frame(1 / 60.f);
+    EXPECT_FALSE(childRef);
+    // Marked objects get no more updates in the frame they were destroyed.
+    EXPECT_TRUE(Only("Update").empty());
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"c:OnDisable", "p:OnDisable", "p:OnDestroy", "c:OnDestroy"}));
+}
+
+// Once armed, creates a new object with a recorder from its Update and destroys another.
+class Spawner : public Component {
+    WOB_COMPONENT(Spawner)
+public:
+    Ref<GameObject> victim;
+    bool armed = false;
+    void Update() override {
+        if (!armed) return;
+        armed = false;
+        GameObject::Create("late")->AddComponent<Recorder>()->tag = "late";
+        Object::Destroy(victim.Get());
+        Recorder::Journal().push_back("spawned");
+    }
+};
+
+TEST_F(Lifecycle, ObjectsMadeAndDestroyedDuringAFrame) {
+    // The spawner updates before the victim (creation order), so the victim is marked before
+    // its turn and gets no Update or LateUpdate in that frame.
+    GameObject* s = GameObject::Create("s");
+    auto* spawner = s->AddComponent<Spawner>();
+    GameObject* victim = GameObject::Create("v");
+    victim->AddComponent<Recorder>()->tag = "v";
+    spawner->victim = victim;
+    engine.Frame(0.005f);  // short frames: no fixed step in this test
+    Recorder::Journal().clear();
+    spawner->armed = true;
+    engine.Frame(0.005f);
+    // The new recorder wakes inside AddComponent, before its tag is set.
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:Awake", "r:OnEnable", "spawned", "v:OnDisable",
+                                                             "v:OnDestroy"}));
+    Recorder::Journal().clear();
+    engine.Frame(0.005f);
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"late:Start", "late:Update", "late:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
+    GameObject* go = GameObject::Create("d");
+    Ref<GameObject> ref(go);
+    Object::Destroy(go, 0.5f);
+    engine.RunFrames(20, 0.02f);  // 0.4 s
+    EXPECT_TRUE(ref);
+    engine.time.timeScale = 0;
+    engine.RunFrames(20, 0.02f);
+    EXPECT_TRUE(ref);
+    engine.time.timeScale = 1;
+    engine.RunFrames(6, 0.02f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, QuitReachesDisabledComponentsThenTearsDown) {
+    GameObject* go = GameObject::Create("q");
+    auto* r = go->AddComponent<Recorder>();
+    engine.Frame(1 / 60.f);
+    r->SetEnabled(false);
+    Recorder::Journal().clear();
+    engine.Shutdown();
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:OnApplicationQuit", "r:OnDestroy"}));
+}
+
+TEST_F(Lifecycle, PauseNoticeAtEndOfFrame) {
+    GameObject::Create("p")->AddComponent<Recorder>();
+    engine.Frame(1 / 60.f);
+    Recorder::Journal().clear();
+    engine.NotifyPause(true);
+    EXPECT_TRUE(Recorder::Journal().empty());
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(Recorder::Journal().back(), "r:Pause");
+}
+
+// Throws from Update; the frame must go on for everyone else.
+class Thrower : public Component {
+    WOB_COMPONENT(Thrower)
+public:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(Lifecycle, AnExceptionInOneUpdateIsLoggedAndTheFrameGoesOn) {
+    GameObject::Create("t")->AddComponent<Thrower>();
+    GameObject::Create("r")->AddComponent<Recorder>();
+    Log::Clear();
+    engine.Frame(1 / 60.f);
+    EXPECT_TRUE(Log::Contains("Thrower on t.Update: boom", LogLevel::Error));
+    EXPECT_EQ(Only("Update").size(), 1u);
+}
+
+TEST_F(Lifecycle, FindObjectOfTypeSkipsInactive) {
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Recorder>()->tag = "a";
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Recorder>()->tag = "b";
+    a->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Recorder>()->tag, "b");
+    EXPECT_EQ(FindObjectOfType<Recorder>(true)->tag, "a");
+    EXPECT_EQ(GameObject::Find("a"), nullptr);
+    EXPECT_EQ(GameObject::Find("b"), b);
+}
+
+}  // namespace
+}  // namespace wob::test

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTree.h"
+
+namespace wob::test {
+namespace {
+
+class RefsAndCopies : public ::testing::Test {
+protected:
+    void SetUp() override { Recorder::Journal().clear(); }
+    Engine engine;
+};
+
+TEST_F(RefsAndCopies, ReferencesEmptyOnDestroyAndOnSceneTeardown) {
+    GameObject* go = GameObject::Create("x");
+    Ref<GameObject> obj(go);
+    Ref<Recorder> comp(go->AddComponent<Recorder>());
+    Ref<Transform> tr(&go->transform());
+    Object::Destroy(go);
+    engine.Frame(1 / 60.f);
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(comp);
+    EXPECT_FALSE(tr);
+    EXPECT_TRUE(obj.IsMissing());
+
+    Scene* s = engine.CreateScene("Level");
+    engine.SetCreationScene(s);
+    Ref<GameObject> inScene(GameObject::Create("in"));
+    engine.SetCreationScene(nullptr);
+    Ref<GameObject> kept(GameObject::Create("kept"));
+    Object::DontDestroyOnLoad(kept.Get());
+    engine.UnloadScene(s);
+    EXPECT_FALSE(inScene);
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(RefsAndCopies, InstantiateRemapsInsideAndKeepsOutside) {
+    GameObject* outside = GameObject::Create("outside");
+    GameObject* root = GameObject::Create("root");
+    root->transform().SetLocalPosition({1, 2, 3});
+    GameObject* child = GameObject::Create("child", &root->transform());
+    auto* rc = root->AddComponent<Recorder>();
+    auto* cc = child->AddComponent<Recorder>();
+    rc->other = child;       // inside the tree
+    rc->peer = cc;           // inside, a component
+    cc->other = outside;     // outside the tree
+    cc->numbers = {1.5f, 2.5f};
+    cc->SetEnabled(false);
+    child->SetActive(false);
+
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform().SetPosition({10, 0, 0});
+    GameObject* copy = Instantiate(*root, &parent->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "root (Clone)");
+    EXPECT_EQ(copy->transform().LocalPosition(), Vector3(1, 2, 3));  // local values kept under the new parent
+    EXPECT_EQ(copy->transform().Position(), Vector3(11, 2, 3));
+    auto* copyRc = copy->GetComponent<Recorder>();
+    GameObject* copyChild = &copy->transform().GetChild(0)->gameObject();
+    auto* copyCc = copyChild->GetComponent<Recorder>();
+    EXPECT_EQ(copyRc->other.Get(), copyChild);
+    EXPECT_EQ(copyRc->peer.Get(), copyCc);
+    EXPECT_EQ(copyCc->other.Get(), outside);
+    EXPECT_EQ(copyCc->numbers, (std::vector<float>{1.5f, 2.5f}));
+    EXPECT_FALSE(copyCc->Enabled());
+    EXPECT_FALSE(copyChild->ActiveSelf());
+    // Only the active part of the copy woke up.
+    EXPECT_EQ(std::count(Recorder::Journal().begin(), Recorder::Journal().end(), "r:Awake"), 3);
+}
+
+TEST_F(RefsAndCopies, JsonRoundTripOfASmallTree) {
+    GameObject* root = GameObject::Create("Level");
+    root->SetLayer(8);
+    root->transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    GameObject* child = GameObject::Create("Gem", &root->transform());
+    child->transform().SetLocalPosition({0, 1, 5});
+    child->transform().SetLocalScale({2, 2, 2});
+    auto* a = root->AddComponent<Recorder>();
+    a->tag = "level";
+    a->count = 7;
+    a->other = child;
+    a->peer = child->AddComponent<Recorder>();
+    child->SetActive(false);
+
+    nlohmann::json j = ObjectTree::Write(*root);
+    std::string text = j.dump();
+    GameObject* back = ObjectTree::Load(nlohmann::json::parse(text), {.context = "round trip"});
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ObjectTree::Write(*back), j);  // nothing lost or changed
+    auto* ra = back->GetComponent<Recorder>();
+    EXPECT_EQ(ra->tag, "level");
+    EXPECT_EQ(ra->count, 7);
+    GameObject* gem = &back->transform().GetChild(0)->gameObject();
+    EXPECT_EQ(ra->other.Get(), gem);
+    EXPECT_EQ(ra->peer.Get(), gem->GetComponent<Recorder>());
+    EXPECT_EQ(back->Layer(), 8);
+    EXPECT_FALSE(gem->ActiveSelf());
+    EXPECT_EQ(gem->transform().Position(), Vector3(5, 1, 0));
+}
+
+TEST_F(RefsAndCopies, MalformedTreesAreReportedNotFatal) {
+    Log::Clear();
+    auto bad = nlohmann::json::parse(R"({"name":"L","components":[{"type":"NoSuchThing"},
+        {"type":"Recorder","count":"seven","other":99,"numbers":[1,"x"]}],"children":[5, {"name":"ok"}]})");
+    GameObject* go = ObjectTree::Load(bad, {.context = "Levels/Broken.json"});
+    ASSERT_NE(go, nullptr);
+    auto* r = go->GetComponent<Recorder>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->count, 0);
+    EXPECT_FALSE(r->other);
+    EXPECT_TRUE(Log::Contains("Levels/Broken.json: unknown component type 'NoSuchThing'"));
+    EXPECT_TRUE(Log::Contains("Levels/Broken.json: Recorder.count should be a whole number"));
+    EXPECT_TRUE(Log::Contains("Recorder.other refers to id 99"));
+    EXPECT_EQ(go->transform().ChildCount(), 1);
+    EXPECT_EQ(ObjectTree::Load(nlohmann::json::array(), {.context = "x.json"}), nullptr);
+    EXPECT_TRUE(Log::Contains("x.json: the root is not a JSON object", LogLevel::Error));
+}
+
+TEST_F(RefsAndCopies, TemplatesNeverRunAndCopiesDo) {
+    auto j = nlohmann::json::parse(R"({"name":"Pickup","components":[{"type":"Recorder","tag":"t"}]})");
+    GameObject* tmpl = ObjectTree::Load(j, {.context = "Pickup", .asTemplate = true});
+    engine.Frame(1 / 60.f);
+    EXPECT_TRUE(Recorder::Journal().empty());
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+    Instantiate(*tmpl);
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(Recorder::Journal().front(), "t:Awake");
+    EXPECT_NE(FindObjectOfType<Recorder>(), nullptr);
+}
+
+}  // namespace
+}  // namespace wob::test
