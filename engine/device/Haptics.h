@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace wob {
+
+// The four kinds of buzz the game asks for: a light tap when the blob loses a part, a
+// selection tick for a key, success on a win, failure on a loss.
+enum class HapticKind { Light, Selection, Success, Failure };
+
+const char* HapticKindName(HapticKind kind);
+
+// Where haptic requests end up: a phone's vibrator, a game controller's rumble, or a list.
+class HapticsOutput {
+public:
+    virtual ~HapticsOutput() = default;
+    virtual void Play(HapticKind kind) = 0;
+};
+
+// The headless output: keeps every request so tests can read what the game felt like.
+class RecordingHaptics final : public HapticsOutput {
+public:
+    void Play(HapticKind kind) override { played.push_back(kind); }
+    size_t Count(HapticKind kind) const;
+    void Clear() { played.clear(); }
+
+    std::vector<HapticKind> played;
+};
+
+// Haptic feedback for the game: `Haptics::Light()` and friends reach the current engine's
+// output, a `RecordingHaptics` until a backend installs a real one.
+class Haptics final : public EngineService {
+public:
+    explicit Haptics(Engine& engine);
+
+    static void Light() { Play(HapticKind::Light); }
+    static void Selection() { Play(HapticKind::Selection); }
+    static void Success() { Play(HapticKind::Success); }
+    static void Failure() { Play(HapticKind::Failure); }
+    // Does nothing when no engine is running (e.g. a tool without one).
+    static void Play(HapticKind kind);
+
+    // Null puts a fresh recorder back.
+    void SetOutput(std::unique_ptr<HapticsOutput> output);
+    HapticsOutput& Output() { return *output_; }
+    // The recorder when it is the output, otherwise null.
+    RecordingHaptics* Recorder() { return dynamic_cast<RecordingHaptics*>(output_.get()); }
+
+private:
+    std::unique_ptr<HapticsOutput> output_;
+};
+
+}  // namespace wob

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/device/Haptics.h"
+
+namespace wob {
+namespace {
+
+TEST(Haptics, HeadlessRecordsEachKindInOrder) {
+    Engine engine;
+    Haptics::Light();
+    Haptics::Selection();
+    Haptics::Light();
+    Haptics::Success();
+    Haptics::Failure();
+    RecordingHaptics* rec = engine.Service<Haptics>().Recorder();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->played, (std::vector<HapticKind>{HapticKind::Light, HapticKind::Selection, HapticKind::Light,
+                                                    HapticKind::Success, HapticKind::Failure}));
+    EXPECT_EQ(rec->Count(HapticKind::Light), 2u);
+    EXPECT_EQ(rec->Count(HapticKind::Failure), 1u);
+}
+
+struct CountingOutput : HapticsOutput {
+    explicit CountingOutput(std::vector<HapticKind>& sink) : sink(sink) {}
+    void Play(HapticKind kind) override { sink.push_back(kind); }
+    std::vector<HapticKind>& sink;
+};
+
+TEST(Haptics, ReplacedOutputGetsRequestsAndNullRestoresRecorder) {
+    Engine engine;
+    Haptics& haptics = engine.Service<Haptics>();
+    std::vector<HapticKind> sink;
+    haptics.SetOutput(std::make_unique<CountingOutput>(sink));
+    EXPECT_EQ(haptics.Recorder(), nullptr);
+    Haptics::Success();
+    EXPECT_EQ(sink, std::vector<HapticKind>{HapticKind::Success});
+
+    haptics.SetOutput(nullptr);
+    Haptics::Failure();
+    ASSERT_NE(haptics.Recorder(), nullptr);
+    EXPECT_EQ(haptics.Recorder()->played, std::vector<HapticKind>{HapticKind::Failure});
+    EXPECT_EQ(sink.size(), 1u);
+}
+
+TEST(Haptics, EachEngineHasItsOwnRecordAndNoEngineIsHarmless) {
+    Haptics::Light();  // no engine running: nothing to record, nothing to crash
+    Engine first;
+    Haptics::Light();
+    {
+        Engine second;
+        Haptics::Failure();
+        EXPECT_EQ(second.Service<Haptics>().Recorder()->played, std::vector<HapticKind>{HapticKind::Failure});
+    }
+    EXPECT_EQ(first.Service<Haptics>().Recorder()->played, std::vector<HapticKind>{HapticKind::Light});
+}
+
+}  // namespace
+}  // namespace wob
