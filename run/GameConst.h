@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Archive.h"
+#include "engine/core/Asset.h"
+
+namespace wob {
+
+// The "GameConst" data asset: the layer settings the collision code needs, edited with the
+// scenes. Loaded once, on first use of `Data()`.
+class GameConst : public Asset {
+public:
+    static constexpr const char* RESOURCE_PATH = "GameConst";
+
+    // Layer of the runner's body parts.
+    int characterLayer = 0;
+    // Bit mask of the layers whose colliders count as track elements (bit n = layer n). Zero
+    // matches nothing, so without the asset the runner passes through every element.
+    int elementLayer = 0;
+
+    void Serialize(Archive& ar) {
+        ar.Field("characterLayer", characterLayer);
+        ar.Field("elementLayer", elementLayer);
+    }
+
+    // True when `layer` (0..31) is one of the element layers.
+    bool IsElementLayer(int layer) const;
+
+    // The one asset of the game: loaded on first access, then kept for the whole process.
+    static GameConst& Data();
+    static GameConst* DataPtr() { return &Data(); }
+
+    // Asks the resource loader for "GameConst". When nothing is loaded (no loader installed, no
+    // such file) the answer is a fresh all-zero asset, as the game expects; a file that loads
+    // as something else is logged and also gives the default.
+    static std::shared_ptr<GameConst> LoadFromResources();
+};
+
+}  // namespace wob
