@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "app/Singleton.h"
+
+namespace wob {
+
+class GameObject;
+
+// Finds the level template for a level number. The shipped levels run 1 to 110; the profile's
+// level goes on past that, and the levels then start over at 1.
+class AssetManager final : public Singleton<AssetManager> {
+    WOB_COMPONENT(AssetManager)
+public:
+    static constexpr int LEVEL_COUNT = 110;
+
+    // The template for the profile's level, wrapped into 1..110 (levels below 1 keep their
+    // sign, as the remainder does: 0 stays 0). Null when there is no such template.
+    GameObject* GetLevel();
+    // The template "Levels/Level<level>", as given.
+    GameObject* GetLevel(int level);
+
+    static int WrapLevel(int profileLevel);
+    static std::string LevelPath(int level) { return "Levels/Level" + std::to_string(level); }
+};
+
+}  // namespace wob

@@ -1,0 +1,25 @@
+#include "app/BootLoader.h"
+
+#include "engine/core/Archive.h"
+#include "engine/core/Log.h"
+#include "engine/scenes/SceneManager.h"
+#include "progress/Profile.h"
+
+namespace wob {
+
+WOB_REGISTER(BootLoader);
+
+void BootLoader::Serialize(Archive& ar) { ar.Field("nextScene", nextScene); }
+
+void BootLoader::Awake() { Profile::Instance(); }
+
+void BootLoader::Start() {
+    if (nextScene.empty()) return;
+    if (!SceneManager::Exists(nextScene)) {
+        Log::Warning("BootLoader: no scene \"" + nextScene + "\" to start with; staying in the boot scene");
+        return;
+    }
+    SceneManager::LoadScene(nextScene, LoadSceneMode::Single);
+}
+
+}  // namespace wob

@@ -1,0 +1,36 @@
+#include "app/SoundControl.h"
+
+#include "engine/core/Archive.h"
+#include "engine/core/GameObject.h"
+
+namespace wob {
+
+WOB_REGISTER(SoundControl);
+
+void SoundControl::Serialize(Archive& ar) {
+    ar.Field("sfxSource", sfxSource);
+    ar.Field("musicSource", musicSource);
+    ar.Field("hitSound", hitSound);
+}
+
+void SoundControl::Awake() {
+    if (SoundControl* first = Instance.Get(); first && first != this) {
+        Object::Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    Object::DontDestroyOnLoad(&gameObject());
+}
+
+void SoundControl::klik() {
+    AudioSource* source = sfxSource.Get();
+    if (!source) return;
+    source->clip = hitSound;
+    source->Play();
+}
+
+void SoundControl::SetMute(const Ref<AudioSource>& source, bool mute) {
+    if (AudioSource* s = source.Get()) s->mute = mute;
+}
+
+}  // namespace wob
