@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace wob {
 
@@ -18,8 +20,14 @@ class GameObject;
 
 // Installed by the resource module: how content files turn paths into assets and templates.
 struct AssetHooks {
+    using LoadFn = std::function<std::shared_ptr<Asset>(const std::string& path, const std::type_info& type)>;
     // Loads the asset at `path` as the kind `type` names; null when missing.
-    std::function<std::shared_ptr<Asset>(const std::string& path, const std::type_info& type)> loadAsset;
+    LoadFn loadAsset;
+    // Assets made in code and named by a path prefix (e.g. "proc:" for procedural meshes),
+    // tried before `loadAsset`; engine modules add theirs when they load.
+    std::vector<std::pair<std::string, LoadFn>> prefixed;
+    // A matching `prefixed` maker, else `loadAsset`; null when neither gives an asset.
+    std::shared_ptr<Asset> Load(const std::string& path, const std::type_info& type) const;
     // Loads the template (object tree) at `path`; null when missing.
     std::function<GameObject*(const std::string& path)> loadTemplate;
     // The content path of a template root, empty when it is not a loaded template.

@@ -121,8 +121,7 @@ public:
             asset.reset();
         } else if (j->is_string()) {
             const std::string path = j->get<std::string>();
-            auto& load = AssetHooks::Get().loadAsset;
-            asset = load ? load(path, type) : nullptr;
+            asset = AssetHooks::Get().Load(path, type);
             if (!asset) Problem(name, "names resource '" + path + "', which could not be loaded");
         } else {
             Mismatch(name, "a resource path or null");

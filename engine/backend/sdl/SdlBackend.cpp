@@ -3,27 +3,92 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/PngWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/Screen.h"
+#include "engine/render/Graphics.h"
 
 namespace wob {
+
+namespace {
+
+struct Handler {
+    int id;
+    int stage;  // 0 event, 1 before frame, 2 after frame, 3 close
+    SdlBackend::EventHandler onEvent;
+    SdlBackend::FrameHandler onFrame;
+};
+
+std::vector<std::pair<std::string, SdlBackend::Installer>>& Modules() {
+    static std::vector<std::pair<std::string, SdlBackend::Installer>> modules;
+    return modules;
+}
+
+// Forwards the renderer's frames to the backend's GL renderer; the backend owns the renderer
+// so that it outlives the engine's service and is torn down with the GL context.
+class ForwardingOutput final : public RenderOutput {
+public:
+    explicit ForwardingOutput(GlRenderer* r) : r_(r) {}
+    void BeginFrame(const RenderFrame& f) override { r_->BeginFrame(f); }
+    void DrawView(const CameraView& v, const RenderFrame& f) override { r_->DrawView(v, f); }
+    void DrawInterface(const RenderFrame& f) override { r_->DrawInterface(f); }
+    void EndFrame(const RenderFrame& f) override { r_->EndFrame(f); }
+
+private:
+    GlRenderer* r_;
+};
+
+}  // namespace
 
 struct SdlBackend::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     BackendOptions options;
+    Engine* engine = nullptr;
+    std::unique_ptr<GlRenderer> renderer;
+    std::vector<Handler> handlers;
+    int nextHandler = 1;
     bool started = false;
+    bool minimised = false;
+    bool focused = true;
+    bool pausedSent = false;
+    bool fullscreen = false;
+    bool closed = false;
+    int drawableWidth = 1, drawableHeight = 1;
+    int frame = 0;
+    Uint64 lastCounter = 0;
+    double nextDeadline = 0.0;  // seconds on the performance counter when the next frame is due
 };
 
 SdlBackend::SdlBackend() : state_(std::make_unique<State>()) {}
 
-SdlBackend::~SdlBackend() {
+SdlBackend::~SdlBackend() { Close(); }
+
+void SdlBackend::Close() {
+    if (state_->closed) return;
+    state_->closed = true;
+    for (auto& h : state_->handlers)
+        if (h.stage == 3 && h.onFrame) h.onFrame();
+    state_->handlers.clear();
+    if (state_->engine) {
+        // The engine may outlive this window (tests): it goes back to drawing nothing.
+        if (Graphics* g = state_->engine->FindService<Graphics>()) g->SetOutput(nullptr);
+    }
+    if (state_->context && state_->window) SDL_GL_MakeCurrent(state_->window, state_->context);
+    state_->renderer.reset();
     if (state_->context) SDL_GL_DeleteContext(state_->context);
     if (state_->window) SDL_DestroyWindow(state_->window);
-    if (state_->started) SDL_Quit();
+    state_->context = nullptr;
+    state_->window = nullptr;
+    if (state_->started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    state_->started = false;
 }
 
 bool SdlBackend::DisplayAvailable() {
@@ -32,9 +97,46 @@ bool SdlBackend::DisplayAvailable() {
     return (x && *x) || (w && *w);
 }
 
-bool SdlBackend::Open(Engine&, const BackendOptions& options) {
+bool SdlBackend::RegisterModule(const std::string& name, Installer installer) {
+    for (auto& [n, fn] : Modules())
+        if (n == name) {
+            fn = std::move(installer);
+            return true;
+        }
+    Modules().emplace_back(name, std::move(installer));
+    return true;
+}
+
+int SdlBackend::OnEvent(EventHandler handler) {
+    state_->handlers.push_back({state_->nextHandler, 0, std::move(handler), nullptr});
+    return state_->nextHandler++;
+}
+int SdlBackend::OnBeforeFrame(FrameHandler handler) {
+    state_->handlers.push_back({state_->nextHandler, 1, nullptr, std::move(handler)});
+    return state_->nextHandler++;
+}
+int SdlBackend::OnAfterFrame(FrameHandler handler) {
+    state_->handlers.push_back({state_->nextHandler, 2, nullptr, std::move(handler)});
+    return state_->nextHandler++;
+}
+int SdlBackend::OnClose(FrameHandler handler) {
+    state_->handlers.push_back({state_->nextHandler, 3, nullptr, std::move(handler)});
+    return state_->nextHandler++;
+}
+void SdlBackend::RemoveHandler(int id) {
+    auto& hs = state_->handlers;
+    hs.erase(std::remove_if(hs.begin(), hs.end(), [id](const Handler& h) { return h.id == id; }), hs.end());
+}
+
+SDL_Window* SdlBackend::Window() const { return state_->window; }
+void* SdlBackend::GlContext() const { return state_->context; }
+int SdlBackend::DrawableWidth() const { return state_->drawableWidth; }
+int SdlBackend::DrawableHeight() const { return state_->drawableHeight; }
+
+bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
     state_->options = options;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    state_->engine = &engine;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Could not start the window system: ") + SDL_GetError());
         return false;
     }
@@ -42,50 +144,182 @@ bool SdlBackend::Open(Engine&, const BackendOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     state_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
+                                      std::max(1, options.width), std::max(1, options.height), flags);
     if (!state_->window) {
         Log::Error(std::string("Could not open the window: ") + SDL_GetError());
         return false;
     }
+    state_->fullscreen = options.fullscreen;
     state_->context = SDL_GL_CreateContext(state_->window);
     if (!state_->context) {
         Log::Error(std::string("Could not create an OpenGL 3.3 context: ") + SDL_GetError());
         return false;
     }
+    SDL_GL_MakeCurrent(state_->window, state_->context);
+    // Pacing is ours (to the engine's target frame rate), so a swap never waits for the display.
     SDL_GL_SetSwapInterval(0);
+
+    state_->renderer = std::make_unique<GlRenderer>();
+    std::string error;
+    if (!state_->renderer->Init(error)) {
+        Log::Error("The renderer's shaders did not build: " + error);
+        return false;
+    }
+    UpdateDrawableSize();
+    Graphics::Of(engine).SetOutput(std::make_unique<ForwardingOutput>(state_->renderer.get()));
+    for (auto& [name, install] : Modules()) {
+        if (install) install(*this, engine);
+    }
+    state_->lastCounter = SDL_GetPerformanceCounter();
     return true;
 }
 
+void SdlBackend::UpdateDrawableSize() {
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(state_->window, &w, &h);
+    SDL_GetWindowSize(state_->window, &ww, &wh);
+    state_->drawableWidth = std::max(1, w);
+    state_->drawableHeight = std::max(1, h);
+    Screen::SetSize(state_->drawableWidth, state_->drawableHeight);
+    if (ww > 0) Screen::dpi = 160.0f * static_cast<float>(state_->drawableWidth) / static_cast<float>(ww);
+    if (state_->renderer) state_->renderer->SetDrawableSize(state_->drawableWidth, state_->drawableHeight);
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+    if (!state_->window) return;
+    if (SDL_SetWindowFullscreen(state_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Could not switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    state_->fullscreen = on;
+    UpdateDrawableSize();
+}
+
+bool SdlBackend::IsFullscreen() const { return state_->fullscreen; }
+
+void SdlBackend::SetPaused(Engine& engine, bool minimised, bool focused) {
+    state_->minimised = minimised;
+    state_->focused = focused;
+    // Minimising usually also takes the focus: one pause notice for both, one resume when the
+    // window is back and focused.
+    const bool paused = minimised || !focused;
+    if (paused != state_->pausedSent) {
+        state_->pausedSent = paused;
+        engine.NotifyPause(paused);
+    }
+}
+
+void SdlBackend::HandleWindowEvent(Engine& engine, const SDL_Event& ev) {
+    if (ev.type == SDL_QUIT) {
+        engine.RequestQuit();
+        return;
+    }
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+        const SDL_Keycode k = ev.key.keysym.sym;
+        const bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+        if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) SetFullscreen(!state_->fullscreen);
+        return;
+    }
+    if (ev.type != SDL_WINDOWEVENT) return;
+    switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: engine.RequestQuit(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(); break;
+        case SDL_WINDOWEVENT_MINIMIZED: SetPaused(engine, true, state_->focused); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            SetPaused(engine, false, state_->focused);
+            UpdateDrawableSize();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(engine, state_->minimised, false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(engine, state_->minimised, true); break;
+        default: break;
+    }
+}
+
+bool SdlBackend::RunFrame(Engine& engine) {
+    if (!state_->window || engine.QuitRequested()) return false;
+    SDL_GL_MakeCurrent(state_->window, state_->context);
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        HandleWindowEvent(engine, ev);
+        for (size_t i = 0; i < state_->handlers.size(); ++i)
+            if (state_->handlers[i].stage == 0 && state_->handlers[i].onEvent) state_->handlers[i].onEvent(ev);
+    }
+    for (size_t i = 0; i < state_->handlers.size(); ++i)
+        if (state_->handlers[i].stage == 1 && state_->handlers[i].onFrame) state_->handlers[i].onFrame();
+
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt = static_cast<float>(static_cast<double>(now - state_->lastCounter) / static_cast<double>(freq));
+    state_->lastCounter = now;
+    engine.Frame(dt);
+    for (size_t i = 0; i < state_->handlers.size(); ++i)
+        if (state_->handlers[i].stage == 2 && state_->handlers[i].onFrame) state_->handlers[i].onFrame();
+    ++state_->frame;
+    return !engine.QuitRequested();
+}
+
+bool SdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!state_->window || state_->frame == 0) return false;
+    SDL_GL_MakeCurrent(state_->window, state_->context);
+    width = state_->drawableWidth;
+    height = state_->drawableHeight;
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgba.resize(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+    return true;
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Error("No frame has been drawn yet, so there is nothing to write to " + path);
+        return false;
+    }
+    return WritePng(path, w, h, rgba);
+}
+
 int SdlBackend::Run(Engine& engine) {
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    for (int frame = 0; state_->options.frames < 0 || frame < state_->options.frames; ++frame) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-            if (ev.type == SDL_QUIT) engine.RequestQuit();
-        Uint64 now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
-        last = now;
-        engine.Frame(dt);
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(state_->window, &w, &h);
-        glViewport(0, 0, w, h);
-        glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    auto seconds = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq); };
+    state_->nextDeadline = seconds();
+    int code = 0;
+    const int budget = state_->options.frames;
+    for (int frame = 0; budget < 0 || frame < budget; ++frame) {
+        const bool more = RunFrame(engine);
+        const bool last = !more || (budget >= 0 && frame + 1 >= budget);
+        // The screenshot is the last frame's picture, read from the back buffer before the swap.
+        if (last && !state_->options.screenshot.empty() && !SaveScreenshot(state_->options.screenshot)) code = 1;
         SDL_GL_SwapWindow(state_->window);
-        if (engine.QuitRequested()) break;
+        if (!more) break;
         if (engine.targetFrameRate > 0) {
-            double budget = 1.0 / engine.targetFrameRate;
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            const double step = 1.0 / engine.targetFrameRate;
+            state_->nextDeadline += step;
+            const double now = seconds();
+            // After a long stall, start pacing afresh rather than rushing to catch up.
+            if (state_->nextDeadline < now - step) state_->nextDeadline = now;
+            const double wait = state_->nextDeadline - now;
+            if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        } else {
+            state_->nextDeadline = seconds();
         }
     }
     engine.Shutdown();
-    return 0;
+    Close();
+    return code;
 }
 
 }  // namespace wob

@@ -1,0 +1,211 @@
+#include "engine/backend/sdl/FontAtlas.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace wob {
+
+namespace {
+constexpr int kPageSize = 1024;
+constexpr int kPadding = 1;
+}  // namespace
+
+std::vector<uint32_t> DecodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + static_cast<size_t>(k) >= n || (s[i + static_cast<size_t>(k)] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (s[i + static_cast<size_t>(k)] & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+FontAtlas::FontAtlas(TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize) {
+    lineSkip_ = TTF_FontLineSkip(font);
+    height_ = TTF_FontHeight(font);
+}
+
+FontAtlas::~FontAtlas() {
+    for (auto& p : pages_)
+        if (p.texture) glDeleteTextures(1, &p.texture);
+}
+
+bool FontAtlas::Place(int w, int h, int& page, int& x, int& y) {
+    if (w + kPadding > kPageSize || h + kPadding > kPageSize) return false;
+    if (!pages_.empty()) {
+        Page& p = pages_.back();
+        if (p.shelfX + w + kPadding > kPageSize) {  // next shelf
+            p.shelfY += p.shelfHeight + kPadding;
+            p.shelfX = 0;
+            p.shelfHeight = 0;
+        }
+        if (p.shelfY + h + kPadding <= kPageSize) {
+            page = static_cast<int>(pages_.size()) - 1;
+            x = p.shelfX;
+            y = p.shelfY;
+            p.shelfX += w + kPadding;
+            p.shelfHeight = std::max(p.shelfHeight, h);
+            return true;
+        }
+    }
+    Page fresh;
+    glGenTextures(1, &fresh.texture);
+    glBindTexture(GL_TEXTURE_2D, fresh.texture);
+    std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pages_.push_back(fresh);
+    Page& p = pages_.back();
+    page = static_cast<int>(pages_.size()) - 1;
+    x = 0;
+    y = 0;
+    p.shelfX = w + kPadding;
+    p.shelfHeight = h;
+    return true;
+}
+
+const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
+    if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return &it->second;
+    if (missing_.count(codepoint)) return codepoint == '?' ? nullptr : Get('?');
+    if (!TTF_GlyphIsProvided32(font_, codepoint) && codepoint != ' ') {
+        missing_[codepoint] = true;
+        return codepoint == '?' ? nullptr : Get('?');
+    }
+    Glyph g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(font_, codepoint, &minx, &maxx, &miny, &maxy, &advance);
+    g.advance = advance;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = codepoint == ' ' ? nullptr : TTF_RenderGlyph32_Blended(font_, codepoint, white);
+    if (rendered) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(rendered);
+        if (rgba) {
+            int page = 0, x = 0, y = 0;
+            if (Place(rgba->w, rgba->h, page, x, y)) {
+                // Colour white everywhere, coverage in alpha, so tinting multiplies cleanly.
+                std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+                SDL_LockSurface(rgba);
+                for (int row = 0; row < rgba->h; ++row) {
+                    const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
+                    for (int col = 0; col < rgba->w; ++col) {
+                        uint8_t* d = &pixels[(static_cast<size_t>(row) * static_cast<size_t>(rgba->w) + static_cast<size_t>(col)) * 4];
+                        d[0] = d[1] = d[2] = 255;
+                        d[3] = src[col * 4 + 3];
+                    }
+                }
+                SDL_UnlockSurface(rgba);
+                glBindTexture(GL_TEXTURE_2D, pages_[static_cast<size_t>(page)].texture);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                g.page = page;
+                g.width = rgba->w;
+                g.height = rgba->h;
+                g.u0 = static_cast<float>(x) / kPageSize;
+                g.v0 = static_cast<float>(y) / kPageSize;
+                g.u1 = static_cast<float>(x + rgba->w) / kPageSize;
+                g.v1 = static_cast<float>(y + rgba->h) / kPageSize;
+            }
+            SDL_FreeSurface(rgba);
+        }
+    }
+    return &(glyphs_[codepoint] = g);
+}
+
+int FontAtlas::MeasureLine(const std::vector<uint32_t>& line) {
+    int w = 0;
+    for (uint32_t cp : line)
+        if (const Glyph* g = Get(cp)) w += g->advance;
+    return w;
+}
+
+FontLibrary::FontLibrary() {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        Log::Error(std::string("Text cannot be drawn: the font library did not start: ") + TTF_GetError());
+        return;
+    }
+    ok_ = true;
+}
+
+FontLibrary::~FontLibrary() {
+    atlases_.clear();
+    for (TTF_Font* f : fonts_) TTF_CloseFont(f);
+    if (ok_) TTF_Quit();
+}
+
+TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize) {
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    if (f) fonts_.push_back(f);
+    return f;
+}
+
+FontAtlas* FontLibrary::Atlas(const std::string& file, int pixelSize) {
+    if (!ok_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    const std::string path = file.empty() ? DEFAULT_FONT : file;
+    auto key = std::make_pair(path, pixelSize);
+    if (auto it = atlases_.find(key); it != atlases_.end()) return it->second.get();
+    TTF_Font* f = Open(path, pixelSize);
+    if (!f && path != DEFAULT_FONT) {
+        if (!reported_[path]) {
+            Log::Error("Font '" + path + "' cannot be opened (" + TTF_GetError() + "); using the default font");
+            reported_[path] = true;
+        }
+        return Atlas("", pixelSize);
+    }
+    if (!f) {
+        if (!reported_[path]) {
+            Log::Error("The default font '" + path + "' cannot be opened (" + TTF_GetError() +
+                       "); install fonts-dejavu-core to see text");
+            reported_[path] = true;
+        }
+        return nullptr;
+    }
+    auto atlas = std::make_unique<FontAtlas>(f, pixelSize);
+    FontAtlas* raw = atlas.get();
+    atlases_[key] = std::move(atlas);
+    return raw;
+}
+
+}  // namespace wob

@@ -1,0 +1,84 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace wob {
+
+// Glyphs of one font at one pixel size, rasterised with SDL2_ttf on first use and packed into
+// atlas pages (RGBA textures: white, with the glyph's coverage in alpha).
+class FontAtlas {
+public:
+    struct Glyph {
+        int page = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // v0 the top row
+        int width = 0;                         // the rasterised cell in pixels
+        int height = 0;
+        int advance = 0;
+    };
+
+    FontAtlas(TTF_Font* font, int pixelSize);
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    // Null for a code point the font cannot draw and that has no fallback.
+    const Glyph* Get(uint32_t codepoint);
+    GLuint PageTexture(int page) const { return pages_[static_cast<size_t>(page)].texture; }
+    int PixelSize() const { return pixelSize_; }
+    int LineSkip() const { return lineSkip_; }
+    int Height() const { return height_; }
+    // Pixels from the left of the first glyph to the end of the last advance.
+    int MeasureLine(const std::vector<uint32_t>& line);
+
+private:
+    struct Page {
+        GLuint texture = 0;
+        int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    };
+    bool Place(int w, int h, int& page, int& x, int& y);
+
+    TTF_Font* font_;
+    int pixelSize_;
+    int lineSkip_ = 0;
+    int height_ = 0;
+    std::vector<Page> pages_;
+    std::unordered_map<uint32_t, Glyph> glyphs_;
+    std::unordered_map<uint32_t, bool> missing_;
+};
+
+// Opens font files through SDL2_ttf and keeps one atlas per file and pixel size.
+class FontLibrary {
+public:
+    static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    bool Ok() const { return ok_; }
+    // `file` empty: the default font. A file that cannot be opened falls back to the default
+    // (logged once). Null only when no font at all can be opened.
+    FontAtlas* Atlas(const std::string& file, int pixelSize);
+
+private:
+    TTF_Font* Open(const std::string& file, int pixelSize);
+
+    bool ok_ = false;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
+    std::vector<TTF_Font*> fonts_;
+    std::map<std::string, bool> reported_;
+};
+
+// UTF-8 to code points; a broken sequence becomes U+FFFD instead of stopping the text.
+std::vector<uint32_t> DecodeUtf8(const std::string& text);
+
+}  // namespace wob

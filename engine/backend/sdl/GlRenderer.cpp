@@ -1,0 +1,544 @@
+#include "engine/backend/sdl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/backend/sdl/GlShaders.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
+
+namespace wob {
+
+namespace {
+
+constexpr int kLitFloats = 12;          // position 3, normal 3, uv 2, colour 4
+constexpr long long kKeepFrames = 600;  // unused GPU copies go after about ten seconds
+constexpr int kTextPixels = 64;         // 3D text is rasterised at this size and scaled
+
+void SetFog(GLint mode, GLint color, GLint params, bool on) {
+    glUniform1i(mode, on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
+    const Color& c = RenderSettings::fogColor;
+    glUniform4f(color, c.r, c.g, c.b, c.a);
+    glUniform3f(params, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+}
+
+void GetLit(GLuint p, auto& u) {
+    u.model = glGetUniformLocation(p, "uModel");
+    u.viewProjection = glGetUniformLocation(p, "uViewProjection");
+    u.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+    u.uvTransform = glGetUniformLocation(p, "uUvTransform");
+    u.color = glGetUniformLocation(p, "uColor");
+    u.texture = glGetUniformLocation(p, "uTexture");
+    u.hasTexture = glGetUniformLocation(p, "uHasTexture");
+    u.unlit = glGetUniformLocation(p, "uUnlit");
+    u.rim = glGetUniformLocation(p, "uRim");
+    u.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
+    u.lightDirection = glGetUniformLocation(p, "uLightDirection");
+    u.lightColor = glGetUniformLocation(p, "uLightColor");
+    u.ambient = glGetUniformLocation(p, "uAmbient");
+    u.fogMode = glGetUniformLocation(p, "uFogMode");
+    u.fogColor = glGetUniformLocation(p, "uFogColor");
+    u.fogParams = glGetUniformLocation(p, "uFogParams");
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (auto& [id, t] : textures_) {
+        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        glDeleteTextures(1, &t.texture);
+    }
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteBuffers(1, &spriteVbo_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteTextures(1, &white_);
+    glDeleteProgram(lit_);
+    glDeleteProgram(sprite_);
+    glDeleteProgram(sky_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+    lit_ = BuildProgram(ShaderKind::Lit, false, error);
+    if (!lit_) return false;
+    sprite_ = BuildProgram(ShaderKind::Sprite, false, error);
+    if (!sprite_) return false;
+    sky_ = BuildProgram(ShaderKind::Sky, false, error);
+    if (!sky_) return false;
+    GetLit(lit_, litU_);
+    spriteU_.viewProjection = glGetUniformLocation(sprite_, "uViewProjection");
+    spriteU_.texture = glGetUniformLocation(sprite_, "uTexture");
+    spriteU_.mode = glGetUniformLocation(sprite_, "uMode");
+    spriteU_.cameraPosition = glGetUniformLocation(sprite_, "uCameraPosition");
+    spriteU_.fogMode = glGetUniformLocation(sprite_, "uFogMode");
+    spriteU_.fogColor = glGetUniformLocation(sprite_, "uFogColor");
+    spriteU_.fogParams = glGetUniformLocation(sprite_, "uFogParams");
+    skyU_.inverseViewProjection = glGetUniformLocation(sky_, "uInverseViewProjection");
+    skyU_.cameraPosition = glGetUniformLocation(sky_, "uCameraPosition");
+    skyU_.topColor = glGetUniformLocation(sky_, "uTopColor");
+    skyU_.horizonColor = glGetUniformLocation(sky_, "uHorizonColor");
+
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+
+    const float tri[] = {-1, -1, 3, -1, -1, 3};  // one triangle over the whole view
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ready_ = true;
+    return true;
+}
+
+bool GlRenderer::CheckEsShaders(std::string& error) {
+    for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Sprite, ShaderKind::Sky}) {
+        GLuint p = BuildProgram(k, true, error);
+        if (!p) return false;
+        glDeleteProgram(p);
+    }
+    return true;
+}
+
+void GlRenderer::SetDrawableSize(int width, int height) {
+    drawableWidth_ = std::max(1, width);
+    drawableHeight_ = std::max(1, height);
+}
+
+// ---------------------------------------------------------------- GPU copies
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.Id()];
+    g.lastUsed = frame_;
+    if (g.vao && g.version == mesh.Version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        const GLsizei stride = kLitFloats * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    }
+    g.version = mesh.Version();
+    const auto& v = mesh.Vertices();
+    const bool normals = mesh.HasValidNormals(), uv = mesh.HasValidUv(), colors = mesh.HasValidColors();
+    std::vector<float> data;
+    data.reserve(v.size() * kLitFloats);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vector3 n = normals ? mesh.Normals()[i] : Vector3::up;
+        const Vector2 t = uv ? mesh.Uv()[i] : Vector2();
+        const Color c = colors ? mesh.Colors()[i] : Color::white;
+        data.insert(data.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
+    }
+    std::vector<uint32_t> indices;
+    g.ranges.clear();
+    bool dropped = false;
+    const int count = mesh.VertexCount();
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+        const auto& tri = mesh.GetTriangles(s);
+        const int first = static_cast<int>(indices.size());
+        for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+            const int a = tri[t], b = tri[t + 1], c = tri[t + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
+                dropped = true;
+                continue;
+            }
+            indices.insert(indices.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
+        }
+        g.ranges.emplace_back(first, static_cast<int>(indices.size()) - first);
+    }
+    if (dropped && !reportedMeshes_[mesh.Id()]) {
+        Log::Warning("Mesh '" + mesh.name + "' has triangles with indices outside its " + std::to_string(count) +
+                     " vertices; they are not drawn");
+        reportedMeshes_[mesh.Id()] = true;
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    return &g;
+}
+
+GlRenderer::GpuTexture* GlRenderer::TargetFor(RenderTexture& target) {
+    GpuTexture& g = textures_[target.Id()];
+    g.lastUsed = frame_;
+    if (g.framebuffer && g.version == target.Version()) return &g;
+    if (!g.texture) glGenTextures(1, &g.texture);
+    if (!g.framebuffer) glGenFramebuffers(1, &g.framebuffer);
+    g.version = target.Version();
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.Width(), target.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const GLint filter = target.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+    if (target.Depth() > 0) {
+        if (!g.depth) glGenRenderbuffers(1, &g.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.Width(), target.Height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("A render texture of " + std::to_string(target.Width()) + "x" + std::to_string(target.Height()) +
+                   " could not be set up for drawing");
+    return &g;
+}
+
+GLuint GlRenderer::TextureFor(const Texture& texture) {
+    if (auto* rt = dynamic_cast<const RenderTexture*>(&texture))
+        return TargetFor(const_cast<RenderTexture&>(*rt))->texture;
+    auto* t2 = dynamic_cast<const Texture2D*>(&texture);
+    if (!t2 || t2->Pixels().empty()) return white_;
+    GpuTexture& g = textures_[texture.Id()];
+    g.lastUsed = frame_;
+    if (g.texture && g.version == texture.Version()) return g.texture;
+    if (!g.texture) glGenTextures(1, &g.texture);
+    g.version = texture.Version();
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->Width(), t2->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t2->Pixels().data());
+    const bool point = texture.filterMode == FilterMode::Point;
+    if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return g.texture;
+}
+
+void GlRenderer::CollectGarbage() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            if (it->second.framebuffer) glDeleteFramebuffers(1, &it->second.framebuffer);
+            if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+            glDeleteTextures(1, &it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void GlRenderer::BeginFrame(const RenderFrame&) {
+    ++frame_;
+    stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth_, drawableHeight_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void GlRenderer::EndFrame(const RenderFrame&) {
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (frame_ % 120 == 0) CollectGarbage();
+    last_ = stats_;
+}
+
+void GlRenderer::BindTarget(const CameraView& view) {
+    if (view.target) {
+        GpuTexture* t = TargetFor(*view.target);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+        glViewport(0, 0, view.target->Width(), view.target->Height());
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth_, drawableHeight_);
+    }
+}
+
+void GlRenderer::DrawSky(const CameraView& view) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_);
+    const Matrix4x4 inv = (view.projection * view.view).Inverse();
+    glUniformMatrix4fv(skyU_.inverseViewProjection, 1, GL_FALSE, inv.m);
+    glUniform3f(skyU_.cameraPosition, view.position.x, view.position.y, view.position.z);
+    const Color& top = RenderSettings::skyTopColor;
+    const Color& horizon = RenderSettings::skyHorizonColor;
+    glUniform3f(skyU_.topColor, top.r, top.g, top.b);
+    glUniform3f(skyU_.horizonColor, horizon.r, horizon.g, horizon.b);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
+    glUseProgram(lit_);
+    const Matrix4x4 vp = view.projection * view.view;
+    glUniformMatrix4fv(litU_.viewProjection, 1, GL_FALSE, vp.m);
+    glUniform3f(litU_.cameraPosition, view.position.x, view.position.y, view.position.z);
+    const Vector3 d = frame.lightDirection;
+    glUniform3f(litU_.lightDirection, d.x, d.y, d.z);
+    const Color lc = frame.hasLight ? frame.lightColor : Color::black;
+    glUniform3f(litU_.lightColor, lc.r, lc.g, lc.b);
+    glUniform3f(litU_.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform1i(litU_.texture, 0);
+    SetFog(litU_.fogMode, litU_.fogColor, litU_.fogParams, true);
+}
+
+void GlRenderer::DrawMesh(const DrawItem& item) {
+    GpuMesh* g = MeshFor(*item.mesh);
+    if (item.subMesh >= static_cast<int>(g->ranges.size())) return;
+    const auto [first, count] = g->ranges[static_cast<size_t>(item.subMesh)];
+    if (count == 0) return;
+    const Material& m = *item.material;
+    glUniformMatrix4fv(litU_.model, 1, GL_FALSE, item.model.m);
+    const Matrix4x4 n = item.model.Inverse().Transpose();
+    const float normal[9] = {n.m[0], n.m[1], n.m[2], n.m[4], n.m[5], n.m[6], n.m[8], n.m[9], n.m[10]};
+    glUniformMatrix3fv(litU_.normalMatrix, 1, GL_FALSE, normal);
+    glUniform4f(litU_.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                m.mainTextureOffset.y);
+    glUniform4f(litU_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1i(litU_.unlit, m.unlit ? 1 : 0);
+    glUniform1f(litU_.rim, m.rimStrength);
+    glActiveTexture(GL_TEXTURE0);
+    if (m.mainTexture) {
+        glBindTexture(GL_TEXTURE_2D, TextureFor(*m.mainTexture));
+        glUniform1i(litU_.hasTexture, 1);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, white_);
+        glUniform1i(litU_.hasTexture, 0);
+    }
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog) {
+    glUseProgram(sprite_);
+    glUniformMatrix4fv(spriteU_.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform3f(spriteU_.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    glUniform1i(spriteU_.texture, 0);
+    SetFog(spriteU_.fogMode, spriteU_.fogColor, spriteU_.fogParams, fog);
+}
+
+void GlRenderer::PushQuad(const Vector3 c[4], const float uv[4][2], const Color& color) {
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        batch_.push_back({c[i].x, c[i].y, c[i].z, uv[i][0], uv[i][1], color.r, color.g, color.b, color.a});
+}
+
+void GlRenderer::FlushSprites(GLuint texture, int mode) {
+    if (batch_.empty()) return;
+    glUniform1i(spriteU_.mode, mode);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(SpriteVertex)), batch_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    batch_.clear();
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawShadows(const CameraView& view) {
+    if (view.shadows.empty()) return;
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    for (const ShadowSpot& s : view.shadows) {
+        const Vector3 p = s.position;
+        const float r = s.radius;
+        const Vector3 c[4] = {{p.x - r, p.y, p.z - r}, {p.x - r, p.y, p.z + r}, {p.x + r, p.y, p.z + r}, {p.x + r, p.y, p.z - r}};
+        const float uv[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        PushQuad(c, uv, {0.05f, 0.04f, 0.1f, s.strength});
+    }
+    FlushSprites(white_, 1);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::DrawParticles(const DrawItem& item, const CameraView& view) {
+    // The camera's right and up in world space are the first two rows of the view matrix.
+    const Vector3 right(view.view(0, 0), view.view(0, 1), view.view(0, 2));
+    const Vector3 up(view.view(1, 0), view.view(1, 1), view.view(1, 2));
+    const float uv[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (const auto& p : item.particles->Particles()) {
+        const float h = p.size * 0.5f;
+        const Vector3 c[4] = {p.position - right * h - up * h, p.position - right * h + up * h,
+                              p.position + right * h + up * h, p.position + right * h - up * h};
+        PushQuad(c, uv, p.color);
+    }
+    FlushSprites(white_, 1);
+}
+
+void GlRenderer::DrawText(const DrawItem& item) {
+    const TextMesh& t = *item.text;
+    FontAtlas* atlas = fonts_.Atlas("", kTextPixels);
+    if (!atlas) return;
+    std::vector<std::vector<uint32_t>> lines(1);
+    for (uint32_t cp : DecodeUtf8(t.text)) {
+        if (cp == '\n')
+            lines.emplace_back();
+        else if (cp != '\r')
+            lines.back().push_back(cp);
+    }
+    const float skip = static_cast<float>(atlas->LineSkip()) * t.lineSpacing;
+    std::vector<int> widths;
+    int blockWidth = 0;
+    for (const auto& l : lines) {
+        widths.push_back(atlas->MeasureLine(l));
+        blockWidth = std::max(blockWidth, widths.back());
+    }
+    const float blockHeight = skip * static_cast<float>(lines.size() - 1) + static_cast<float>(atlas->Height());
+    const int column = TextAnchorColumn(t.anchor), row = TextAnchorRow(t.anchor);
+    const float left = -0.5f * static_cast<float>(column) * static_cast<float>(blockWidth);
+    const float top = 0.5f * static_cast<float>(row) * blockHeight;
+    const float scale = t.LineHeight() / static_cast<float>(std::max(1, atlas->LineSkip()));
+    const Color color = t.DrawColor();
+    int page = -1;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        float pen = left;
+        if (t.alignment == TextAlignment::Center) pen += 0.5f * static_cast<float>(blockWidth - widths[li]);
+        if (t.alignment == TextAlignment::Right) pen += static_cast<float>(blockWidth - widths[li]);
+        const float y0 = top - skip * static_cast<float>(li);
+        for (uint32_t cp : lines[li]) {
+            const FontAtlas::Glyph* g = atlas->Get(cp);
+            if (!g) continue;
+            if (g->width > 0) {
+                if (page != g->page) {
+                    FlushSprites(page >= 0 ? atlas->PageTexture(page) : white_, 0);
+                    page = g->page;
+                }
+                const float x0 = pen, x1 = pen + static_cast<float>(g->width);
+                const float y1 = y0 - static_cast<float>(g->height);
+                const Vector3 local[4] = {{x0, y1, 0}, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}};
+                Vector3 world[4];
+                for (int i = 0; i < 4; ++i) world[i] = item.model.MultiplyPoint3x4(local[i] * scale);
+                const float uv[4][2] = {{g->u0, g->v1}, {g->u0, g->v0}, {g->u1, g->v0}, {g->u1, g->v1}};
+                PushQuad(world, uv, color);
+            }
+            pen += static_cast<float>(g->advance);
+        }
+    }
+    if (page >= 0) FlushSprites(atlas->PageTexture(page), 0);
+}
+
+void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
+    if (!ready_) return;
+    ++stats_.views;
+    BindTarget(view);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Color& bg = view.backgroundColor;
+    switch (view.clearFlags) {
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(view);
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(bg.r, bg.g, bg.b, view.target ? bg.a : 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    UseLit(view, frame);
+    for (const DrawItem& item : view.opaque) DrawMesh(item);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    const Matrix4x4 vp = view.projection * view.view;
+    if (!view.shadows.empty()) {
+        UseSprite(vp, view.position, true);
+        DrawShadows(view);
+    }
+    // Blended items switch programs as their kinds alternate, keeping the far-to-near order.
+    int current = -1;  // 0 lit, 1 sprite
+    for (const DrawItem& item : view.blended) {
+        const int want = item.kind == DrawItem::Kind::Mesh ? 0 : 1;
+        if (want != current) {
+            if (want == 0)
+                UseLit(view, frame);
+            else
+                UseSprite(vp, view.position, true);
+            current = want;
+        }
+        switch (item.kind) {
+            case DrawItem::Kind::Mesh: DrawMesh(item); break;
+            case DrawItem::Kind::Text: DrawText(item); break;
+            case DrawItem::Kind::Particles: DrawParticles(item, view); break;
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    if (view.target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth_, drawableHeight_);
+    }
+}
+
+}  // namespace wob

@@ -1,0 +1,110 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/FontAtlas.h"
+#include "engine/render/Graphics.h"
+
+namespace wob {
+
+class Mesh;
+class Texture;
+class RenderTexture;
+struct UiDrawList;
+
+// Draws the renderer's frames with OpenGL 3.3 core: meshes with the soft lit shader, the sky,
+// blob shadows, particles, 3D text and the screen interface. GPU copies of meshes and textures
+// follow their change counters and are dropped some seconds after they were last drawn.
+class GlRenderer final : public RenderOutput {
+public:
+    struct Stats {
+        int views = 0;
+        int drawCalls = 0;
+        int uiItems = 0;
+    };
+
+    GlRenderer() = default;
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs the window's GL context current. False, with the reason in `error`, when a shader
+    // does not build.
+    bool Init(std::string& error);
+    void SetDrawableSize(int width, int height);
+
+    void BeginFrame(const RenderFrame& frame) override;
+    void DrawView(const CameraView& view, const RenderFrame& frame) override;
+    void DrawInterface(const RenderFrame& frame) override;
+    void EndFrame(const RenderFrame& frame) override;
+
+    const Stats& LastStats() const { return last_; }
+
+    // Builds every program once as GLSL ES 3.00 (the same sources as the desktop build); needs
+    // a context that accepts ES shaders. False with the driver's message.
+    static bool CheckEsShaders(std::string& error);
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        unsigned version = 0;
+        std::vector<std::pair<int, int>> ranges;  // first index and count, per sub-mesh
+        long long lastUsed = 0;
+    };
+    struct GpuTexture {
+        GLuint texture = 0, framebuffer = 0, depth = 0;
+        unsigned version = 0;
+        long long lastUsed = 0;
+    };
+    struct SpriteVertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    struct LitUniforms {
+        GLint model, viewProjection, normalMatrix, uvTransform, color, texture, hasTexture, unlit, rim, cameraPosition,
+            lightDirection, lightColor, ambient, fogMode, fogColor, fogParams;
+    };
+    struct SpriteUniforms {
+        GLint viewProjection, texture, mode, cameraPosition, fogMode, fogColor, fogParams;
+    };
+    struct SkyUniforms {
+        GLint inverseViewProjection, cameraPosition, topColor, horizonColor;
+    };
+
+    GpuMesh* MeshFor(const Mesh& mesh);
+    GLuint TextureFor(const Texture& texture);
+    GpuTexture* TargetFor(RenderTexture& target);
+    void BindTarget(const CameraView& view);
+    void DrawSky(const CameraView& view);
+    void DrawMesh(const DrawItem& item);
+    void DrawShadows(const CameraView& view);
+    void DrawText(const DrawItem& item);
+    void DrawParticles(const DrawItem& item, const CameraView& view);
+    void UseLit(const CameraView& view, const RenderFrame& frame);
+    void UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog);
+    void PushQuad(const Vector3 corners[4], const float uv[4][2], const Color& color);
+    void FlushSprites(GLuint texture, int mode);
+    void PaintInterface(const UiDrawList& list);
+    void CollectGarbage();
+
+    bool ready_ = false;
+    GLuint lit_ = 0, sprite_ = 0, sky_ = 0;
+    LitUniforms litU_{};
+    SpriteUniforms spriteU_{};
+    SkyUniforms skyU_{};
+    GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, white_ = 0;
+    std::vector<SpriteVertex> batch_;
+    FontLibrary fonts_;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::unordered_map<uint64_t, bool> reportedMeshes_;
+    int drawableWidth_ = 1, drawableHeight_ = 1;
+    long long frame_ = 0;
+    Stats stats_;
+    Stats last_;
+};
+
+}  // namespace wob

@@ -1,0 +1,225 @@
+#include "engine/backend/sdl/GlShaders.h"
+
+#include <vector>
+
+namespace wob {
+
+namespace {
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Fog shared by the lit and sprite programs: 0 off, 1 linear, 2 exponential, 3 exp squared.
+const char* kFog = R"(
+uniform int uFogMode;
+uniform vec4 uFogColor;
+uniform vec3 uFogParams;  // start, end, density
+float FogFactor(float d) {
+    if (uFogMode == 1) {
+        float span = uFogParams.y - uFogParams.x;
+        if (abs(span) < 1e-6) return d < uFogParams.y ? 1.0 : 0.0;
+        return clamp((uFogParams.y - d) / span, 0.0, 1.0);
+    }
+    if (uFogMode == 2) return clamp(exp(-uFogParams.z * d), 0.0, 1.0);
+    if (uFogMode == 3) {
+        float k = uFogParams.z * d;
+        return clamp(exp(-k * k), 0.0, 1.0);
+    }
+    return 1.0;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform int uUnlit;
+uniform float uRim;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor;
+    if (uHasTexture == 1) base *= texture(uTexture, vUv);
+    vec3 rgb = base.rgb;
+    vec3 toCamera = uCameraPosition - vWorld;
+    float distance = length(toCamera);
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        vec3 v = toCamera / max(distance, 1e-5);
+        // Wrapped diffuse: light bends round the body instead of cutting off at the terminator,
+        // which suits soft, jelly-like shapes.
+        float wrapped = clamp(dot(n, -uLightDirection) * 0.5 + 0.5, 0.0, 1.0);
+        float diffuse = wrapped * wrapped;
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        vec3 h = normalize(v - uLightDirection);
+        float gloss = pow(max(dot(n, h), 0.0), 24.0) * 0.2;
+        float rim = pow(1.0 - abs(dot(n, v)), 3.0) * uRim;
+        rgb = rgb * (ambient + uLightColor * diffuse) + uLightColor * gloss + vec3(rim) * (0.6 + 0.4 * wrapped);
+    }
+    rgb = mix(uFogColor.rgb, rgb, FogFactor(distance));
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// uMode 0: texture times colour; 1: a soft round spot (uv -1..1 across it).
+const char* kSpriteFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uMode == 0) {
+        c *= texture(uTexture, vUv);
+    } else {
+        float r = length(vUv);
+        c.a *= 1.0 - smoothstep(0.15, 1.0, r);
+    }
+    if (uFogMode != 0) {
+        float f = FogFactor(length(uCameraPosition - vWorld));
+        c.rgb = mix(uFogColor.rgb, c.rgb, f);
+        if (uMode == 1) c.a *= f;
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPosition;
+out vec2 vNdc;
+void main() {
+    vNdc = aPosition;
+    gl_Position = vec4(aPosition, 0.9999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uTopColor;
+uniform vec3 uHorizonColor;
+out vec4 fragColor;
+void main() {
+    vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCameraPosition);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 rgb = mix(uHorizonColor, uTopColor, sqrt(up));
+    if (dir.y < 0.0) rgb = mix(uHorizonColor, uHorizonColor * 0.8, clamp(-dir.y * 3.0, 0.0, 1.0));
+    fragColor = vec4(rgb, 1.0);
+}
+)";
+
+GLuint Compile(GLenum stage, const std::string& text, std::string& error) {
+    GLuint s = glCreateShader(stage);
+    const char* src = text.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string ShaderText(ShaderKind kind, bool vertexStage, bool es) {
+    std::string text = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    switch (kind) {
+        case ShaderKind::Lit:
+            text += vertexStage ? kLitVertex : std::string(kFog) + kLitFragment;
+            break;
+        case ShaderKind::Sprite:
+            text += vertexStage ? kSpriteVertex : std::string(kFog) + kSpriteFragment;
+            break;
+        case ShaderKind::Sky:
+            text += vertexStage ? kSkyVertex : kSkyFragment;
+            break;
+    }
+    return text;
+}
+
+GLuint BuildProgram(ShaderKind kind, bool es, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, ShaderText(kind, true, es), error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderText(kind, false, es), error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        error = std::string("link: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace wob

@@ -1,0 +1,207 @@
+#include "engine/render/Graphics.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/device/Screen.h"
+#include "engine/render/TextMesh.h"
+
+namespace wob {
+
+namespace {
+
+bool Drawable(const Component* c) {
+    return c && !c->IsDestroyed() && c->IsActiveAndEnabled() && !c->gameObject().IsTemplate() &&
+           !c->gameObject().IsDestroyed();
+}
+
+// The six planes of the view volume from a view-projection matrix (OpenGL clip space); a point
+// is inside when every plane gives a distance of 0 or more.
+struct Frustum {
+    std::array<Vector4, 6> planes;
+    explicit Frustum(const Matrix4x4& vp) {
+        const Vector4 r0 = vp.GetRow(0), r1 = vp.GetRow(1), r2 = vp.GetRow(2), r3 = vp.GetRow(3);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    }
+    bool Overlaps(const Bounds& b) const {
+        for (const auto& p : planes) {
+            const float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+            const float reach = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+            if (d + reach < 0.0f) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+Graphics::Graphics(Engine& engine) : engine_(engine) {
+    hook_ = engine.AddHook(FramePhase::Render, [this] { RenderNow(); });
+}
+
+Graphics::~Graphics() { engine_.RemoveHook(hook_); }
+
+Graphics* Graphics::Find() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->FindService<Graphics>() : nullptr;
+}
+
+void Graphics::SetOutput(std::unique_ptr<RenderOutput> output) { output_ = std::move(output); }
+
+CameraView Graphics::BuildView(const Camera& camera) const {
+    CameraView v;
+    v.camera = &camera;
+    v.target = camera.targetTexture.get();
+    v.width = camera.PixelWidth();
+    v.height = camera.PixelHeight();
+    v.view = camera.WorldToCameraMatrix();
+    v.projection = camera.ProjectionMatrix();
+    v.position = camera.transform().Position();
+    v.clearFlags = camera.clearFlags;
+    v.backgroundColor = camera.backgroundColor;
+    v.overInterface = !v.target && camera.cullingMask == (1 << UI_LAYER);
+    const Frustum frustum(v.projection * v.view);
+
+    struct Caster {
+        Bounds bounds;
+    };
+    std::vector<Caster> casters;
+    std::vector<Bounds> grounds;
+
+    for (Renderer* r : renderers.Items()) {
+        if (!Drawable(r) || !camera.DrawsLayer(r->gameObject().Layer())) continue;
+        auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
+        const Mesh* mesh = meshRenderer ? meshRenderer->GetMesh() : nullptr;
+        if (!mesh || mesh->VertexCount() == 0) continue;
+        const Bounds bounds = r->WorldBounds();
+        if (!frustum.Overlaps(bounds)) {
+            // A caster just out of sight can still throw its shadow into view; the road under it
+            // can not matter then.
+            if (r->castShadow) casters.push_back({bounds});
+            continue;
+        }
+        const Matrix4x4& model = r->transform().LocalToWorldMatrix();
+        const float distance = Vector3::Distance(bounds.center, v.position);
+        bool opaqueDrawn = false;
+        const int subMeshes = std::min(mesh->SubMeshCount(), static_cast<int>(r->materials.size()));
+        for (int i = 0; i < subMeshes; ++i) {
+            const Material* m = r->materials[static_cast<size_t>(i)].get();
+            if (!m || mesh->GetTriangles(i).empty()) continue;
+            DrawItem item;
+            item.renderer = r;
+            item.mesh = mesh;
+            item.subMesh = i;
+            item.material = m;
+            item.model = model;
+            item.distance = distance;
+            item.queue = m->RenderQueue();
+            if (m->IsBlended()) {
+                v.blended.push_back(item);
+            } else {
+                v.opaque.push_back(item);
+                opaqueDrawn = true;
+            }
+        }
+        if (r->castShadow)
+            casters.push_back({bounds});
+        else if (opaqueDrawn)
+            grounds.push_back(bounds);
+    }
+
+    for (TextMesh* t : texts.Items()) {
+        if (!Drawable(t) || !t->Visible() || !camera.DrawsLayer(t->gameObject().Layer())) continue;
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.text = t;
+        item.model = t->transform().LocalToWorldMatrix();
+        item.distance = Vector3::Distance(t->transform().Position(), v.position);
+        item.queue = Material::QUEUE_TRANSPARENT;
+        v.blended.push_back(item);
+    }
+    for (ParticleSystem* p : particles.Items()) {
+        if (!Drawable(p) || p->ParticleCount() == 0 || !camera.DrawsLayer(p->gameObject().Layer())) continue;
+        DrawItem item;
+        item.kind = DrawItem::Kind::Particles;
+        item.particles = p;
+        item.distance = Vector3::Distance(p->transform().Position(), v.position);
+        item.queue = Material::QUEUE_TRANSPARENT;
+        v.blended.push_back(item);
+    }
+
+    // Shadows land on the highest drawn surface under the caster's middle, or at its own
+    // feet when nothing is under it; they fade and shrink as the caster rises.
+    for (const Caster& c : casters) {
+        const Vector3 lo = c.bounds.Min();
+        float ground = lo.y;
+        bool found = false;
+        for (const Bounds& g : grounds) {
+            const Vector3 gl = g.Min(), gh = g.Max();
+            if (c.bounds.center.x < gl.x || c.bounds.center.x > gh.x || c.bounds.center.z < gl.z ||
+                c.bounds.center.z > gh.z || gh.y > lo.y + 0.05f)
+                continue;
+            if (!found || gh.y > ground) ground = gh.y;
+            found = true;
+        }
+        const float radius = std::max(c.bounds.extents.x, c.bounds.extents.z) * 1.1f;
+        const float height = std::max(0.0f, lo.y - ground);
+        ShadowSpot s;
+        s.position = {c.bounds.center.x, ground + 0.02f, c.bounds.center.z};
+        const float rise = Mathf::Clamp01(height / (radius * 4.0f + 1.0f));
+        s.radius = radius * (1.0f - 0.4f * rise);
+        s.strength = 0.5f * (1.0f - rise);
+        if (s.strength <= 0.01f || s.radius <= 0.0f) continue;
+        if (!frustum.Overlaps(Bounds(s.position, {s.radius * 2, 0.05f, s.radius * 2}))) continue;
+        v.shadows.push_back(s);
+    }
+
+    std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+    });
+    std::stable_sort(v.blended.begin(), v.blended.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
+    });
+    return v;
+}
+
+RenderFrame Graphics::BuildFrame() const {
+    RenderFrame f;
+    f.screenWidth = Screen::width;
+    f.screenHeight = Screen::height;
+    f.ambient = RenderSettings::ambientLight;
+    if (Light* l = Light::Main()) {
+        f.hasLight = true;
+        f.lightDirection = l->Direction().Normalized();
+        if (f.lightDirection == Vector3::zero) f.lightDirection = Vector3::down;
+        f.lightColor = l->color * l->intensity;
+        f.lightColor.a = 1.0f;
+    }
+    for (Camera* c : Camera::AllCameras()) f.views.push_back(BuildView(*c));
+    return f;
+}
+
+void Graphics::RenderNow() {
+    if (!output_ && !recording_) return;
+    RenderFrame frame = BuildFrame();
+    for (const CameraView& v : frame.views)
+        if (v.target) v.target->MarkRendered();
+    if (output_) {
+        output_->BeginFrame(frame);
+        for (const CameraView& v : frame.views)
+            if (!v.overInterface) output_->DrawView(v, frame);
+        output_->DrawInterface(frame);
+        for (const CameraView& v : frame.views)
+            if (v.overInterface) output_->DrawView(v, frame);
+        output_->EndFrame(frame);
+    }
+    last_ = std::move(frame);
+    ++framesRendered_;
+}
+
+}  // namespace wob

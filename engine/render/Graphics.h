@@ -1,0 +1,146 @@
+#pragma once
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+
+namespace wob {
+
+class Renderer;
+class Light;
+class Mesh;
+class Material;
+class ParticleSystem;
+class TextMesh;
+
+// Components of one kind that are enabled on active objects, in the order they were enabled.
+template <class T>
+class ComponentList {
+public:
+    void Add(T* c) {
+        if (std::find(items_.begin(), items_.end(), c) == items_.end()) items_.push_back(c);
+    }
+    void Remove(T* c) {
+        auto it = std::find(items_.begin(), items_.end(), c);
+        if (it != items_.end()) items_.erase(it);
+    }
+    const std::vector<T*>& Items() const { return items_; }
+
+private:
+    std::vector<T*> items_;
+};
+
+// One thing a camera draws. Meshes draw one sub-mesh with one material; texts and particle
+// systems draw themselves.
+struct DrawItem {
+    enum class Kind { Mesh, Text, Particles };
+    Kind kind = Kind::Mesh;
+    const Renderer* renderer = nullptr;
+    const Mesh* mesh = nullptr;
+    int subMesh = 0;
+    const Material* material = nullptr;
+    const TextMesh* text = nullptr;
+    const ParticleSystem* particles = nullptr;
+    Matrix4x4 model = Matrix4x4::identity;
+    float distance = 0.0f;  // from the camera to the centre of the item's bounds
+    int queue = 0;
+};
+
+// A round soft shadow on the ground under a renderer that casts one.
+struct ShadowSpot {
+    Vector3 position;      // on the ground
+    float radius = 0.5f;
+    float strength = 0.5f;  // 0..1, weaker the higher the object floats
+};
+
+// What one camera draws this frame, in drawing order.
+struct CameraView {
+    const Camera* camera = nullptr;
+    RenderTexture* target = nullptr;  // null: the screen
+    int width = 0;                    // pixels of the area drawn on
+    int height = 0;
+    Matrix4x4 view = Matrix4x4::identity;
+    Matrix4x4 projection = Matrix4x4::identity;
+    Vector3 position;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor;
+    // An interface camera (culling mask exactly the interface layer) draws over the canvas.
+    bool overInterface = false;
+    std::vector<DrawItem> opaque;   // by queue, then near to far
+    std::vector<DrawItem> blended;  // by queue, then far to near
+    std::vector<ShadowSpot> shadows;
+};
+
+// The frame's views plus the scene-wide lighting they share.
+struct RenderFrame {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    bool hasLight = false;
+    Vector3 lightDirection{0.0f, -1.0f, 0.0f};  // the way the light travels
+    Color lightColor = Color::white;            // colour × intensity
+    Color ambient;
+    std::vector<CameraView> views;
+};
+
+// Draws frames for real (the window backend's OpenGL output). Headless there is none.
+class RenderOutput {
+public:
+    virtual ~RenderOutput() = default;
+    virtual void BeginFrame(const RenderFrame&) {}
+    virtual void DrawView(const CameraView&, const RenderFrame&) {}
+    // The screen interface, between the scene cameras and the interface cameras.
+    virtual void DrawInterface(const RenderFrame&) {}
+    virtual void EndFrame(const RenderFrame&) {}
+};
+
+// The renderer's model of the scene: every enabled renderer, camera, light, 3D text and
+// particle system, and the frame step that turns them into camera views (render phase: cameras
+// by depth, then the interface, then the interface cameras).
+class Graphics final : public EngineService {
+public:
+    static constexpr int UI_LAYER = 5;
+
+    explicit Graphics(Engine& engine);
+    ~Graphics() override;
+
+    static Graphics& Of(Engine& engine) { return engine.Service<Graphics>(); }
+    // The current engine's, without creating one.
+    static Graphics* Find();
+
+    ComponentList<Renderer> renderers;
+    ComponentList<Camera> cameras;
+    ComponentList<Light> lights;
+    ComponentList<TextMesh> texts;
+    ComponentList<ParticleSystem> particles;
+
+    // Null goes back to drawing nothing (headless).
+    void SetOutput(std::unique_ptr<RenderOutput> output);
+    RenderOutput* Output() { return output_.get(); }
+
+    // What every camera sees now, in drawing order.
+    RenderFrame BuildFrame() const;
+    // Headless runs build no frames unless asked to (tests that check what would be drawn).
+    void SetRecording(bool on) { recording_ = on; }
+    // The last frame drawn or recorded; its pointers are good until objects change.
+    const RenderFrame& LastFrame() const { return last_; }
+    long long FramesRendered() const { return framesRendered_; }
+
+private:
+    void RenderNow();
+    CameraView BuildView(const Camera& camera) const;
+
+    Engine& engine_;
+    int hook_ = 0;
+    std::unique_ptr<RenderOutput> output_;
+    RenderFrame last_;
+    bool recording_ = false;
+    long long framesRendered_ = 0;
+};
+
+}  // namespace wob

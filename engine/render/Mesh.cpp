@@ -1,0 +1,108 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace wob {
+
+void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    vertices_ = std::move(vertices);
+    ++version_;
+}
+
+void Mesh::SetNormals(std::vector<Vector3> normals) {
+    normals_ = std::move(normals);
+    ++version_;
+}
+
+void Mesh::SetUv(std::vector<Vector2> uv) {
+    uv_ = std::move(uv);
+    ++version_;
+}
+
+void Mesh::SetColors(std::vector<Color> colors) {
+    colors_ = std::move(colors);
+    ++version_;
+}
+
+void Mesh::SetSubMeshCount(int count) {
+    subMeshes_.resize(static_cast<size_t>(std::max(1, count)));
+    ++version_;
+}
+
+void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
+    if (subMesh < 0) {
+        Log::Error("Mesh '" + name + "': negative sub-mesh index " + std::to_string(subMesh));
+        return;
+    }
+    if (indices.size() % 3 != 0) {
+        Log::Warning("Mesh '" + name + "': index count " + std::to_string(indices.size()) +
+                     " is not a multiple of 3; the last partial triangle is dropped");
+        indices.resize(indices.size() - indices.size() % 3);
+    }
+    if (static_cast<size_t>(subMesh) >= subMeshes_.size()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
+    subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
+    ++version_;
+}
+
+const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
+    static const std::vector<int> empty;
+    if (subMesh < 0 || static_cast<size_t>(subMesh) >= subMeshes_.size()) return empty;
+    return subMeshes_[static_cast<size_t>(subMesh)];
+}
+
+std::vector<int> Mesh::Triangles() const {
+    std::vector<int> all;
+    for (const auto& s : subMeshes_) all.insert(all.end(), s.begin(), s.end());
+    return all;
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> sum(vertices_.size());
+    const int n = VertexCount();
+    for (const auto& indices : subMeshes_) {
+        for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            // The cross product's length is twice the area, so big triangles weigh more.
+            const Vector3 face = Vector3::Cross(vertices_[static_cast<size_t>(b)] - vertices_[static_cast<size_t>(a)],
+                                                vertices_[static_cast<size_t>(c)] - vertices_[static_cast<size_t>(a)]);
+            sum[static_cast<size_t>(a)] += face;
+            sum[static_cast<size_t>(b)] += face;
+            sum[static_cast<size_t>(c)] += face;
+        }
+    }
+    for (auto& v : sum) {
+        v = v.Normalized();
+        if (v == Vector3::zero) v = Vector3::up;
+    }
+    normals_ = std::move(sum);
+    ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = Bounds();
+    } else {
+        Vector3 lo = vertices_[0], hi = vertices_[0];
+        for (const auto& v : vertices_) {
+            lo = Vector3::Min(lo, v);
+            hi = Vector3::Max(hi, v);
+        }
+        bounds_.SetMinMax(lo, hi);
+    }
+    ++version_;
+}
+
+void Mesh::Clear() {
+    vertices_.clear();
+    normals_.clear();
+    uv_.clear();
+    colors_.clear();
+    subMeshes_.assign(1, {});
+    bounds_ = Bounds();
+    ++version_;
+}
+
+}  // namespace wob

@@ -1,0 +1,290 @@
+#include "engine/render/Meshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+
+namespace wob::Meshes {
+
+namespace {
+
+// Collects vertices and triangles; each triangle is turned, if needed, so that its face normal
+// points the same way as its vertex normals (clockwise seen from outside, the world being
+// left-handed), and triangles of no area are left out.
+struct Builder {
+    std::vector<Vector3> v;
+    std::vector<Vector3> n;
+    std::vector<Vector2> uv;
+    std::vector<int> tri;
+
+    int Add(const Vector3& p, const Vector3& normal, const Vector2& t) {
+        v.push_back(p);
+        n.push_back(normal.Normalized());
+        uv.push_back(t);
+        return static_cast<int>(v.size()) - 1;
+    }
+    void Tri(int a, int b, int c) {
+        const Vector3 face = Vector3::Cross(v[static_cast<size_t>(b)] - v[static_cast<size_t>(a)],
+                                            v[static_cast<size_t>(c)] - v[static_cast<size_t>(a)]);
+        if (face.SqrMagnitude() < 1e-14f) return;
+        const Vector3 want = n[static_cast<size_t>(a)] + n[static_cast<size_t>(b)] + n[static_cast<size_t>(c)];
+        if (Vector3::Dot(face, want) < 0.0f) std::swap(b, c);
+        tri.insert(tri.end(), {a, b, c});
+    }
+    void Quad(int a, int b, int c, int d) {
+        Tri(a, b, c);
+        Tri(a, c, d);
+    }
+    std::shared_ptr<Mesh> Finish(const std::string& name) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = name;
+        mesh->SetVertices(std::move(v));
+        mesh->SetNormals(std::move(n));
+        mesh->SetUv(std::move(uv));
+        mesh->SetTriangles(std::move(tri));
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+};
+
+struct ProfilePoint {
+    float radius;
+    float y;
+    Vector2 normal;  // (outward, up) in the profile plane
+    float v;         // texture coordinate along the profile
+};
+
+// Turns a profile (bottom to top) around the y axis.
+void Lathe(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
+    const int base = static_cast<int>(b.v.size());
+    const int ring = segments + 1;
+    for (const auto& p : profile) {
+        for (int j = 0; j <= segments; ++j) {
+            const float a = Mathf::PI * 2.0f * static_cast<float>(j) / static_cast<float>(segments);
+            const float s = std::sin(a), c = std::cos(a);
+            b.Add({p.radius * s, p.y, p.radius * c}, {p.normal.x * s, p.normal.y, p.normal.x * c},
+                  {static_cast<float>(j) / static_cast<float>(segments), p.v});
+        }
+    }
+    for (size_t i = 0; i + 1 < profile.size(); ++i) {
+        for (int j = 0; j < segments; ++j) {
+            const int a = base + static_cast<int>(i) * ring + j;
+            const int c = base + static_cast<int>(i + 1) * ring + j;
+            b.Quad(a, c, c + 1, a + 1);
+        }
+    }
+}
+
+void AddDisc(Builder& b, float radius, float y, float up, int segments) {
+    const int centre = b.Add({0, y, 0}, {0, up, 0}, {0.5f, 0.5f});
+    const int first = static_cast<int>(b.v.size());
+    for (int j = 0; j <= segments; ++j) {
+        const float a = Mathf::PI * 2.0f * static_cast<float>(j) / static_cast<float>(segments);
+        b.Add({radius * std::sin(a), y, radius * std::cos(a)}, {0, up, 0},
+              {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+    }
+    for (int j = 0; j < segments; ++j) b.Tri(centre, first + j, first + j + 1);
+}
+
+float Positive(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
+
+}  // namespace
+
+std::shared_ptr<Mesh> Box(const Vector3& size) {
+    Builder b;
+    const Vector3 h = size * 0.5f;
+    const Vector3 axes[3] = {Vector3::right, Vector3::up, Vector3::forward};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {1.0f, -1.0f}) {
+            const Vector3 normal = axes[axis] * sign;
+            const Vector3 u = axes[(axis + 1) % 3];
+            const Vector3 w = axes[(axis + 2) % 3];
+            const Vector3 centre = Vector3::Scale(normal, h);
+            const Vector3 du = Vector3::Scale(u, h), dw = Vector3::Scale(w, h);
+            const int a = b.Add(centre - du - dw, normal, {0, 0});
+            const int c = b.Add(centre + du - dw, normal, {1, 0});
+            const int d = b.Add(centre + du + dw, normal, {1, 1});
+            const int e = b.Add(centre - du + dw, normal, {0, 1});
+            b.Quad(a, c, d, e);
+        }
+    }
+    return b.Finish("Box");
+}
+
+std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
+    radius = Positive(radius, 0.5f);
+    segments = std::max(3, segments);
+    rings = std::max(2, rings);
+    std::vector<ProfilePoint> profile;
+    for (int i = 0; i <= rings; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rings);
+        const float a = -Mathf::PI * 0.5f + Mathf::PI * t;
+        profile.push_back({radius * std::cos(a), radius * std::sin(a), {std::cos(a), std::sin(a)}, t});
+    }
+    Builder b;
+    Lathe(b, profile, segments);
+    return b.Finish("Sphere");
+}
+
+std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int capRings) {
+    radius = Positive(radius, 0.5f);
+    height = std::max(Positive(height, 2.0f), radius * 2.0f);
+    segments = std::max(3, segments);
+    capRings = std::max(1, capRings);
+    const float half = height * 0.5f - radius;  // half the straight middle
+    std::vector<ProfilePoint> profile;
+    for (int i = 0; i <= capRings; ++i) {  // bottom cap, pole to equator
+        const float a = -Mathf::PI * 0.5f + Mathf::PI * 0.5f * static_cast<float>(i) / static_cast<float>(capRings);
+        profile.push_back({radius * std::cos(a), -half + radius * std::sin(a), {std::cos(a), std::sin(a)}, 0});
+    }
+    for (int i = 0; i <= capRings; ++i) {  // top cap, equator to pole
+        const float a = Mathf::PI * 0.5f * static_cast<float>(i) / static_cast<float>(capRings);
+        profile.push_back({radius * std::cos(a), half + radius * std::sin(a), {std::cos(a), std::sin(a)}, 0});
+    }
+    for (auto& p : profile) p.v = (p.y + height * 0.5f) / height;
+    Builder b;
+    Lathe(b, profile, segments);
+    return b.Finish("Capsule");
+}
+
+std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
+    radius = Positive(radius, 0.5f);
+    height = Positive(height, 2.0f);
+    segments = std::max(3, segments);
+    const float h = height * 0.5f;
+    Builder b;
+    Lathe(b, {{radius, -h, {1, 0}, 0}, {radius, h, {1, 0}, 1}}, segments);
+    AddDisc(b, radius, h, 1.0f, segments);
+    AddDisc(b, radius, -h, -1.0f, segments);
+    return b.Finish("Cylinder");
+}
+
+std::shared_ptr<Mesh> Torus(float majorRadius, float minorRadius, int segments, int sides) {
+    majorRadius = Positive(majorRadius, 0.5f);
+    minorRadius = Positive(minorRadius, 0.2f);
+    segments = std::max(3, segments);
+    sides = std::max(3, sides);
+    Builder b;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = Mathf::PI * 2.0f * static_cast<float>(i) / static_cast<float>(segments);
+        const Vector3 out(std::sin(a), 0, std::cos(a));
+        for (int j = 0; j <= sides; ++j) {
+            const float t = Mathf::PI * 2.0f * static_cast<float>(j) / static_cast<float>(sides);
+            const Vector3 normal = out * std::cos(t) + Vector3::up * std::sin(t);
+            b.Add(out * majorRadius + normal * minorRadius, normal,
+                  {static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(j) / static_cast<float>(sides)});
+        }
+    }
+    for (int i = 0; i < segments; ++i)
+        for (int j = 0; j < sides; ++j) {
+            const int a = i * (sides + 1) + j, c = (i + 1) * (sides + 1) + j;
+            b.Quad(a, c, c + 1, a + 1);
+        }
+    return b.Finish("Torus");
+}
+
+std::shared_ptr<Mesh> Plane(float width, float depth, int subdivisions) {
+    width = Positive(width, 10.0f);
+    depth = Positive(depth, 10.0f);
+    const int n = std::max(1, subdivisions);
+    Builder b;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const float u = static_cast<float>(j) / static_cast<float>(n), v = static_cast<float>(i) / static_cast<float>(n);
+            b.Add({(u - 0.5f) * width, 0, (v - 0.5f) * depth}, Vector3::up, {u, v});
+        }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int a = i * (n + 1) + j, c = (i + 1) * (n + 1) + j;
+            b.Quad(a, c, c + 1, a + 1);
+        }
+    return b.Finish("Plane");
+}
+
+bool IsSpec(const std::string& path) { return path.rfind("proc:", 0) == 0; }
+
+std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& context) {
+    static std::map<std::string, std::weak_ptr<Mesh>> cache;
+    if (auto it = cache.find(spec); it != cache.end())
+        if (auto alive = it->second.lock()) return alive;
+
+    if (!IsSpec(spec)) {
+        Log::Error(context + ": '" + spec + "' is not a procedural mesh spec (\"proc:shape\")");
+        return nullptr;
+    }
+    const std::string body = spec.substr(5);
+    const size_t colon = body.find(':');
+    std::string shape = body.substr(0, colon);
+    std::transform(shape.begin(), shape.end(), shape.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::vector<float> args;
+    if (colon != std::string::npos) {
+        // Split by hand so that an empty list or an empty item ("1,", "1,,2") is an error.
+        std::vector<std::string> items(1);
+        for (char ch : body.substr(colon + 1)) {
+            if (ch == ',')
+                items.emplace_back();
+            else
+                items.back() += ch;
+        }
+        for (const std::string& item : items) {
+            char* end = nullptr;
+            const float value = std::strtof(item.c_str(), &end);
+            if (item.empty() || end == item.c_str() || *end != '\0' || !std::isfinite(value)) {
+                Log::Error(context + ": mesh spec '" + spec + "' has a value that is not a number: '" + item + "'");
+                return nullptr;
+            }
+            args.push_back(value);
+        }
+    }
+    auto arg = [&](size_t i, float fallback) { return i < args.size() ? args[i] : fallback; };
+    auto count = [&](size_t i, int fallback) { return i < args.size() ? static_cast<int>(std::lround(args[i])) : fallback; };
+
+    std::shared_ptr<Mesh> mesh;
+    if (shape == "box" || shape == "cube") {
+        const float x = arg(0, 1.0f);
+        mesh = Box({x, arg(1, x), arg(2, x)});
+    } else if (shape == "sphere") {
+        mesh = Sphere(arg(0, 0.5f), count(1, 24), count(2, 16));
+    } else if (shape == "capsule") {
+        mesh = Capsule(arg(0, 0.5f), arg(1, 2.0f), count(2, 24), count(3, 6));
+    } else if (shape == "cylinder") {
+        mesh = Cylinder(arg(0, 0.5f), arg(1, 2.0f), count(2, 24));
+    } else if (shape == "torus") {
+        mesh = Torus(arg(0, 0.5f), arg(1, 0.2f), count(2, 32), count(3, 12));
+    } else if (shape == "plane") {
+        const float w = arg(0, 10.0f);
+        mesh = Plane(w, arg(1, w), count(2, 10));
+    } else {
+        Log::Error(context + ": unknown procedural mesh shape '" + shape + "' in '" + spec +
+                   "' (box, sphere, capsule, cylinder, torus, plane)");
+        return nullptr;
+    }
+    mesh->resourcePath = spec;
+    cache[spec] = mesh;
+    return mesh;
+}
+
+}  // namespace wob::Meshes
+
+namespace wob {
+namespace {
+// Content names procedural meshes by spec wherever a mesh resource path may stand.
+[[maybe_unused]] const bool procMeshesRegistered = [] {
+    AssetHooks::Get().prefixed.emplace_back(
+        "proc:", [](const std::string& path, const std::type_info& type) -> std::shared_ptr<Asset> {
+            if (type != typeid(Mesh)) {
+                Log::Error("'" + path + "' is a procedural mesh, which cannot stand where another kind of resource is expected");
+                return nullptr;
+            }
+            return Meshes::FromSpec(path, "content");
+        });
+    return true;
+}();
+}  // namespace
+}  // namespace wob

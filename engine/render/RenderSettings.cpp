@@ -1,0 +1,44 @@
+#include "engine/render/RenderSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wob {
+
+float RenderSettings::FogFactor(float distance) {
+    if (!fog) return 1.0f;
+    distance = std::max(distance, 0.0f);
+    float f = 1.0f;
+    switch (fogMode) {
+        case FogMode::Linear: {
+            const float span = fogEndDistance - fogStartDistance;
+            // A zero span is a hard wall: clear before it, fog from it on.
+            f = std::fabs(span) < 1e-6f ? (distance < fogEndDistance ? 1.0f : 0.0f)
+                                        : (fogEndDistance - distance) / span;
+            break;
+        }
+        case FogMode::Exponential:
+            f = std::exp(-fogDensity * distance);
+            break;
+        case FogMode::ExponentialSquared: {
+            const float k = fogDensity * distance;
+            f = std::exp(-k * k);
+            break;
+        }
+    }
+    return std::clamp(f, 0.0f, 1.0f);
+}
+
+void RenderSettings::Reset() {
+    ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};
+    fog = false;
+    fogMode = FogMode::Linear;
+    fogColor = {0.5f, 0.5f, 0.5f, 1.0f};
+    fogStartDistance = 0.0f;
+    fogEndDistance = 300.0f;
+    fogDensity = 0.01f;
+    skyTopColor = {0.36f, 0.62f, 0.93f, 1.0f};
+    skyHorizonColor = {0.80f, 0.90f, 0.98f, 1.0f};
+}
+
+}  // namespace wob

@@ -1,0 +1,109 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+#if __has_include(<stb/stb_image.h>)
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+#define WOB_HAVE_STB_IMAGE 1
+#endif
+
+namespace wob {
+
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+Texture2D::Texture2D(int width, int height) { Resize(width, height); }
+
+void Texture2D::Resize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    Touch();
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (pixels_.empty()) return Color::clear;
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Texture2D::Fill(const Color& c) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) SetPixel(x, y, c);
+    Touch();
+}
+
+bool Texture2D::SetPixelsTopDown(int width, int height, const std::vector<uint8_t>& rgba, const std::string& source) {
+    if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        Log::Error(source + ": picture data does not match its size " + std::to_string(width) + "x" +
+                   std::to_string(height));
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_.resize(rgba.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rgba[static_cast<size_t>(height - 1 - y) * row], row, &pixels_[static_cast<size_t>(y) * row]);
+    Touch();
+    return true;
+}
+
+bool Texture2D::LoadImage(const std::vector<uint8_t>& fileBytes, const std::string& source) {
+#ifdef WOB_HAVE_STB_IMAGE
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load_from_memory(fileBytes.data(), static_cast<int>(fileBytes.size()), &w, &h,
+                                                &channels, 4);
+    if (!data) {
+        Log::Error(source + ": not a readable picture (" + stbi_failure_reason() + ")");
+        return false;
+    }
+    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    return SetPixelsTopDown(w, h, rgba, source);
+#else
+    (void)fileBytes;
+    Log::Error(source + ": this build cannot decode pictures (stb_image is missing)");
+    return false;
+#endif
+}
+
+RenderTexture::RenderTexture(int width, int height, int depthBits) : depthBits_(depthBits) { SetSize(width, height); }
+
+void RenderTexture::SetSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    Touch();
+}
+
+}  // namespace wob

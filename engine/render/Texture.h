@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/math/Color.h"
+#include "engine/render/AssetSerial.h"
+
+namespace wob {
+
+enum class FilterMode { Point, Bilinear };
+enum class TextureWrapMode { Repeat, Clamp };
+
+// Something a material can sample: a picture made or loaded on the CPU, or the image a camera
+// renders into. The window backend keeps the GPU copy and refreshes it when `Version()` moves.
+class Texture : public Asset {
+public:
+    ~Texture() override = default;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    unsigned Version() const { return version_; }
+    uint64_t Id() const { return serial_.Value(); }
+
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+
+protected:
+    void Touch() { ++version_; }
+    int width_ = 0;
+    int height_ = 0;
+
+private:
+    unsigned version_ = 1;
+    AssetSerial serial_;
+};
+
+// An RGBA picture with 8 bits per channel, row 0 at the bottom (as texture coordinates run).
+class Texture2D final : public Texture {
+public:
+    Texture2D() = default;
+    // Sizes below 1 are raised to 1; new pixels are transparent black.
+    Texture2D(int width, int height);
+
+    void Resize(int width, int height);
+    Color GetPixel(int x, int y) const;                  // outside the picture: clamped to the edge
+    void SetPixel(int x, int y, const Color& color);     // outside the picture: ignored
+    void Fill(const Color& color);
+    // Top-to-bottom rows of RGBA bytes, as image files store them; false (logged with `source`)
+    // when the byte count does not match.
+    bool SetPixelsTopDown(int width, int height, const std::vector<uint8_t>& rgba, const std::string& source);
+    // Decodes a PNG (or another format stb_image reads) from memory; false, logged with
+    // `source`, when the bytes are not a picture.
+    bool LoadImage(const std::vector<uint8_t>& fileBytes, const std::string& source);
+    // Marks the pixels as changed so the GPU copy is refreshed before the next draw.
+    void Apply() { Touch(); }
+
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }  // bottom row first
+
+private:
+    std::vector<uint8_t> pixels_;
+};
+
+// A picture a camera draws into (`Camera::targetTexture`), usable by materials afterwards.
+// On the CPU it is only a size; headless nothing is drawn into it.
+class RenderTexture final : public Texture {
+public:
+    RenderTexture() = default;
+    // Sizes below 1 are raised to 1.
+    RenderTexture(int width, int height, int depthBits = 24);
+
+    int Depth() const { return depthBits_; }
+    void SetSize(int width, int height);
+    // Frames a camera drew into it (headless too), so a test can tell it was used.
+    int RenderedFrames() const { return renderedFrames_; }
+    void MarkRendered() { ++renderedFrames_; }
+
+private:
+    int depthBits_ = 24;
+    int renderedFrames_ = 0;
+};
+
+}  // namespace wob

@@ -1,0 +1,44 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+
+namespace wob::test {
+
+// A real window for renderer tests: opens the SDL backend (skipping the test when there is no
+// display), steps frames, and reads the picture back.
+class WindowTest : public ::testing::Test {
+protected:
+    void OpenWindow(int width, int height);
+    void TearDown() override;
+
+    // Runs `frames` frames and reads the last one back.
+    void Render(int frames = 2);
+    // The pixel at screen coordinates with the origin bottom-left (as cameras count them).
+    Color Pixel(int x, int y) const;
+    Color PixelAt(const Vector3& screenPoint) const {
+        return Pixel(static_cast<int>(screenPoint.x), static_cast<int>(screenPoint.y));
+    }
+    // Writes the last picture under the build folder, for a person to look at on failure.
+    std::string Save(const std::string& name);
+
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SdlBackend> backend_;
+    std::vector<uint8_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+float Brightness(const Color& c);
+// Largest channel difference.
+float Distance(const Color& a, const Color& b);
+
+}  // namespace wob::test

@@ -1,0 +1,267 @@
+// Cameras, culling and draw lists, materials and particles as the headless model sees them.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectTree.h"
+#include "engine/core/Transform.h"
+#include "engine/device/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+namespace wob {
+namespace {
+
+class RenderModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { Screen::SetSize(540, 960); }
+    void TearDown() override { RenderSettings::Reset(); }
+
+    Camera* MakeCamera(const Vector3& position, const Quaternion& rotation, const std::string& name = "Camera") {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPositionAndRotation(position, rotation);
+        return go->AddComponent<Camera>();
+    }
+    MeshRenderer* MakeRenderer(const std::string& name, const Vector3& position, int layer = 0,
+                               std::shared_ptr<Material> material = std::make_shared<Material>()) {
+        GameObject* go = GameObject::Create(name);
+        go->SetLayer(layer);
+        go->transform().SetPosition(position);
+        go->AddComponent<MeshFilter>()->mesh = Meshes::Box();
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::move(material));
+        return r;
+    }
+    static std::vector<std::string> Names(const std::vector<DrawItem>& items) {
+        std::vector<std::string> out;
+        for (const auto& i : items) out.push_back(i.renderer ? i.renderer->gameObject().Name() : "?");
+        return out;
+    }
+
+    Engine engine_;
+};
+
+TEST_F(RenderModelTest, ScreenPointsAndRaysRoundTrip) {
+    for (bool ortho : {false, true}) {
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        Camera* cam = MakeCamera({2, 3, -10}, Quaternion::Euler(10, 20, 5));
+        cam->orthographic = ortho;
+        for (const Vector3& world : {Vector3(2, 3, 0), Vector3(-4, 1, 15), Vector3(7, -2, 30)}) {
+            const Vector3 screen = cam->WorldToScreenPoint(world);
+            EXPECT_NEAR(cam->ScreenToWorldPoint(screen).x, world.x, 1e-3f);
+            EXPECT_NEAR(cam->ScreenToWorldPoint(screen).y, world.y, 1e-3f);
+            EXPECT_NEAR(cam->ScreenToWorldPoint(screen).z, world.z, 1e-3f);
+            // The ray through the point's pixel passes through the point.
+            const Ray ray = cam->ScreenPointToRay(screen);
+            const Vector3 toPoint = world - ray.origin;
+            EXPECT_NEAR(Vector3::Distance(ray.GetPoint(Vector3::Dot(toPoint, ray.direction)), world), 0.0f, 1e-3f);
+            EXPECT_GT(Vector3::Dot(toPoint, ray.direction), 0.0f) << "the ray points at it, not away";
+        }
+        Object::Destroy(&cam->gameObject());
+        engine_.Frame(1 / 60.0f);
+    }
+}
+
+TEST_F(RenderModelTest, ProjectionConventions) {
+    Camera* cam = MakeCamera({0, 0, 0}, Quaternion::identity);
+    cam->fieldOfView = 90.0f;
+    // Straight ahead is the middle of the screen, z the distance along forward.
+    const Vector3 centre = cam->WorldToScreenPoint({0, 0, 10});
+    EXPECT_NEAR(centre.x, 270.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 480.0f, 1e-3f);
+    EXPECT_NEAR(centre.z, 10.0f, 1e-4f);
+    // With a 90° vertical view, y = z is the top edge; +x is to the right; screen y grows up.
+    EXPECT_NEAR(cam->WorldToScreenPoint({0, 10, 10}).y, 960.0f, 1e-2f);
+    EXPECT_GT(cam->WorldToScreenPoint({1, 0, 10}).x, 270.0f);
+    EXPECT_NEAR(cam->Aspect(), 540.0f / 960.0f, 1e-6f);
+    EXPECT_NEAR(cam->ViewportToWorldPoint({1, 1, 10}).y, 10.0f, 1e-3f);
+    // Rendering into a texture measures in its pixels instead.
+    cam->targetTexture = std::make_shared<RenderTexture>(128, 64);
+    EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, 10}).x, 64.0f, 1e-3f);
+    EXPECT_NEAR(cam->Aspect(), 2.0f, 1e-6f);
+}
+
+TEST_F(RenderModelTest, MainCameraAndDrawingOrder) {
+    Camera* other = MakeCamera({0, 0, 0}, Quaternion::identity, "Other");
+    Camera* main = MakeCamera({0, 0, 0}, Quaternion::identity, "Main");
+    Camera* late = MakeCamera({0, 0, 0}, Quaternion::identity, "Second main");
+    main->gameObject().SetTag("MainCamera");
+    late->gameObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(), main);
+    main->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), late) << "a disabled camera is not the main one";
+    main->SetEnabled(true);
+    late->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::Main(), main);
+
+    other->depth = 5;
+    main->depth = -1;
+    Camera* toTexture = MakeCamera({0, 0, 0}, Quaternion::identity, "To texture");
+    toTexture->depth = 10;
+    toTexture->targetTexture = std::make_shared<RenderTexture>(32, 32);
+    Camera* ui = MakeCamera({0, 0, 0}, Quaternion::identity, "Interface");
+    ui->cullingMask = 1 << Graphics::UI_LAYER;
+    ui->depth = -5;
+    const RenderFrame f = Graphics::Of(engine_).BuildFrame();
+    ASSERT_EQ(f.views.size(), 4u);
+    EXPECT_EQ(f.views[0].camera, toTexture) << "texture cameras first, whatever their depth";
+    EXPECT_EQ(f.views[1].camera, ui);
+    EXPECT_TRUE(f.views[1].overInterface);
+    EXPECT_EQ(f.views[2].camera, main);
+    EXPECT_EQ(f.views[3].camera, other);
+    EXPECT_FALSE(f.views[3].overInterface);
+}
+
+TEST_F(RenderModelTest, CullingByLayerVisibilityAndState) {
+    Camera* cam = MakeCamera({0, 0, -10}, Quaternion::identity);
+    cam->cullingMask = (1 << 0) | (1 << 8);
+    MakeRenderer("Default layer", {0, 0, 0}, 0);
+    MakeRenderer("Gameplay layer", {1, 0, 0}, 8);
+    MakeRenderer("Interface layer", {2, 0, 0}, Graphics::UI_LAYER);
+    MakeRenderer("Behind the camera", {0, 0, -30}, 0);
+    MakeRenderer("Inactive", {0, 0, 0}, 0)->gameObject().SetActive(false);
+    MakeRenderer("Disabled", {0, 0, 0}, 0)->SetEnabled(false);
+    MeshRenderer* noMaterial = MakeRenderer("No material", {0, 0, 0}, 0);
+    noMaterial->SetSharedMaterials({});
+    GameObject* noMesh = GameObject::Create("No mesh");
+    noMesh->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>());
+
+    const RenderFrame f = Graphics::Of(engine_).BuildFrame();
+    ASSERT_EQ(f.views.size(), 1u);
+    EXPECT_EQ(Names(f.views[0].opaque), (std::vector<std::string>{"Default layer", "Gameplay layer"}));
+}
+
+TEST_F(RenderModelTest, SubMeshesMaterialsAndSorting) {
+    Camera* cam = MakeCamera({0, 0, -10}, Quaternion::identity);
+    (void)cam;
+    auto glass = std::make_shared<Material>(Color(0, 0, 1, 0.5f));
+    glass->transparent = true;
+    MakeRenderer("Near glass", {0, 0, 0}, 0, glass);
+    MakeRenderer("Far glass", {0, 0, 20}, 0, glass);
+    MakeRenderer("Far wall", {0, 0, 20});
+    MakeRenderer("Near wall", {0, 0, 2});
+    // Two sub-meshes with one material: only the first is drawn.
+    MeshRenderer* two = MakeRenderer("Two parts", {0, 0, 5});
+    auto mesh = std::make_shared<Mesh>(*Meshes::Box());
+    mesh->SetTriangles(mesh->GetTriangles(0), 1);
+    two->GetComponent<MeshFilter>()->mesh = mesh;
+
+    RenderFrame f = Graphics::Of(engine_).BuildFrame();
+    EXPECT_EQ(Names(f.views[0].opaque), (std::vector<std::string>{"Near wall", "Two parts", "Far wall"}));
+    EXPECT_EQ(Names(f.views[0].blended), (std::vector<std::string>{"Far glass", "Near glass"}));
+
+    two->SetSharedMaterials({std::make_shared<Material>(), nullptr, std::make_shared<Material>()});
+    f = Graphics::Of(engine_).BuildFrame();
+    int parts = 0;
+    for (const auto& item : f.views[0].opaque) parts += item.renderer == two;
+    EXPECT_EQ(parts, 1) << "a sub-mesh without a material is skipped, extra materials draw nothing";
+}
+
+TEST_F(RenderModelTest, OwnMaterialCopiesLeaveTheSharedOneAlone) {
+    auto shared = std::make_shared<Material>(Color::red);
+    MeshRenderer* a = MakeRenderer("A", {0, 0, 0}, 0, shared);
+    MeshRenderer* b = MakeRenderer("B", {0, 0, 0}, 0, shared);
+    auto own = a->GetMaterial();
+    own->color = Color::green;
+    EXPECT_EQ(a->GetMaterial(), own) << "later calls return the same copy";
+    EXPECT_TRUE(shared->color == Color::red);
+    EXPECT_EQ(b->SharedMaterial(), shared);
+    b->SharedMaterial()->color = Color::blue;
+    EXPECT_TRUE(a->SharedMaterial()->color == Color::green) << "A keeps its own copy";
+    a->SetSharedMaterial(shared);
+    EXPECT_NE(a->GetMaterial(), shared) << "a newly assigned shared material is copied again on first use";
+}
+
+TEST_F(RenderModelTest, RenderersLoadFromContentWithProceduralMeshes) {
+    const auto tree = nlohmann::json::parse(R"({
+        "name": "Pickup", "layer": 10,
+        "components": [
+            {"type": "MeshFilter", "mesh": "proc:sphere:0.25"},
+            {"type": "MeshRenderer", "castShadow": true},
+            {"type": "ParticleSystem", "burstCount": 7, "startColor": [1, 0, 0, 1], "playOnAwake": false}
+        ]})");
+    GameObject* go = ObjectTree::Load(tree, {"pickup.json"});
+    ASSERT_TRUE(go);
+    auto* filter = go->GetComponent<MeshFilter>();
+    ASSERT_TRUE(filter && filter->mesh);
+    EXPECT_TRUE(filter->mesh->GetBounds().Size() == Vector3(0.5f, 0.5f, 0.5f));
+    EXPECT_TRUE(go->GetComponent<MeshRenderer>()->castShadow);
+    auto* ps = go->GetComponent<ParticleSystem>();
+    EXPECT_EQ(ps->burstCount, 7);
+    EXPECT_FALSE(ps->IsPlaying());
+    const auto written = ObjectTree::Write(*go);
+    EXPECT_EQ(written["components"][0]["mesh"], "proc:sphere:0.25");
+}
+
+TEST_F(RenderModelTest, ParticleBurstLivesAndEnds) {
+    GameObject* go = GameObject::Create("Burst");
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->burstCount = 12;
+    ps->startLifetime = 0.5f;
+    ps->startSpeed = 3.0f;
+    ps->gravity = 10.0f;
+    ps->startColor = {1, 0.5f, 0, 1};
+    go->SetActive(true);  // plays on activation
+    EXPECT_TRUE(ps->IsPlaying());
+    ASSERT_EQ(ps->ParticleCount(), 12);
+    engine_.RunFrames(6, 1 / 60.0f);
+    for (const auto& p : ps->Particles()) {
+        EXPECT_LT(p.color.a, 1.0f) << "fades with age";
+        EXPECT_TRUE(p.color.r == 1.0f && p.color.g == 0.5f);
+    }
+    const float y0 = ps->Particles()[0].position.y;
+    engine_.RunFrames(6, 1 / 60.0f);
+    EXPECT_LT(ps->Particles()[0].position.y - y0, 3.0f * 0.1f) << "gravity slows the climb";
+    engine_.RunFrames(30, 1 / 60.0f);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_FALSE(ps->IsPlaying()) << "a single burst is over once its particles are";
+
+    ps->Play();
+    ps->Stop();
+    EXPECT_TRUE(ps->IsPlaying()) << "stopping lets the particles in the air finish";
+    ps->Clear();
+    engine_.Frame(1 / 60.0f);
+    EXPECT_FALSE(ps->IsPlaying());
+
+    // Time stopped: nothing moves.
+    ps->Play();
+    const Vector3 start = ps->Particles()[0].position;
+    engine_.time.timeScale = 0.0f;
+    engine_.RunFrames(5, 1 / 60.0f);
+    EXPECT_TRUE(ps->Particles()[0].position == start);
+}
+
+TEST(RenderSettingsFog, FactorPerMode) {
+    RenderSettings::Reset();
+    RenderSettings::fog = true;
+    RenderSettings::fogStartDistance = 10;
+    RenderSettings::fogEndDistance = 30;
+    struct Case {
+        FogMode mode;
+        float density, distance, expected;
+    };
+    for (const Case& c : {Case{FogMode::Linear, 0, 5, 1}, Case{FogMode::Linear, 0, 20, 0.5f}, Case{FogMode::Linear, 0, 40, 0},
+                          Case{FogMode::Exponential, 0.1f, 10, 0.36788f}, Case{FogMode::ExponentialSquared, 0.1f, 10, 0.36788f},
+                          Case{FogMode::ExponentialSquared, 0.1f, 20, 0.01832f}}) {
+        RenderSettings::fogMode = c.mode;
+        RenderSettings::fogDensity = c.density;
+        EXPECT_NEAR(RenderSettings::FogFactor(c.distance), c.expected, 1e-4f)
+            << "mode " << static_cast<int>(c.mode) << " at " << c.distance;
+    }
+    RenderSettings::fogStartDistance = RenderSettings::fogEndDistance = 30;  // a hard edge, no division by 0
+    RenderSettings::fogMode = FogMode::Linear;
+    EXPECT_EQ(RenderSettings::FogFactor(29), 1.0f);
+    EXPECT_EQ(RenderSettings::FogFactor(31), 0.0f);
+    RenderSettings::fog = false;
+    EXPECT_EQ(RenderSettings::FogFactor(1000), 1.0f);
+    RenderSettings::Reset();
+}
+
+}  // namespace
+}  // namespace wob

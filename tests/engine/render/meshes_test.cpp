@@ -1,0 +1,138 @@
+// Procedural meshes, mesh bookkeeping and spec strings, without a window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/render/Meshes.h"
+
+namespace wob {
+namespace {
+
+struct ShapeCase {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+    int vertices;     // -1: not fixed by the shape's definition
+    int indices;
+    Vector3 size;     // of the bounds
+};
+
+// Every triangle uses vertices of the mesh, has an area, and faces the way its vertex normals
+// point; every normal has unit length.
+void ExpectWellFormed(const ShapeCase& c) {
+    const Mesh& m = *c.mesh;
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(m.Normals().size(), m.Vertices().size());
+    ASSERT_EQ(m.Uv().size(), m.Vertices().size());
+    for (const Vector3& n : m.Normals()) ASSERT_NEAR(n.Magnitude(), 1.0f, 1e-4f);
+    const auto& tri = m.GetTriangles(0);
+    ASSERT_EQ(tri.size() % 3, 0u);
+    for (size_t t = 0; t < tri.size(); t += 3) {
+        for (int k = 0; k < 3; ++k) ASSERT_TRUE(tri[t + k] >= 0 && tri[t + k] < m.VertexCount());
+        const Vector3 a = m.Vertices()[tri[t]], b = m.Vertices()[tri[t + 1]], cc = m.Vertices()[tri[t + 2]];
+        const Vector3 face = Vector3::Cross(b - a, cc - a);
+        ASSERT_GT(face.Magnitude(), 1e-7f) << "triangle " << t / 3 << " has no area";
+        const Vector3 n = m.Normals()[tri[t]] + m.Normals()[tri[t + 1]] + m.Normals()[tri[t + 2]];
+        ASSERT_GT(Vector3::Dot(face, n), 0.0f) << "triangle " << t / 3 << " faces inwards";
+    }
+    if (c.vertices >= 0) {
+        EXPECT_EQ(m.VertexCount(), c.vertices);
+    }
+    if (c.indices >= 0) {
+        EXPECT_EQ(static_cast<int>(tri.size()), c.indices);
+    }
+    EXPECT_TRUE(m.GetBounds().Size() == c.size) << m.GetBounds().Size().x << " " << m.GetBounds().Size().y << " "
+                                                 << m.GetBounds().Size().z;
+    EXPECT_TRUE(m.GetBounds().center == Vector3::zero);
+}
+
+TEST(ProceduralMeshes, ShapesAreClosedWellFormedAndSized) {
+    const ShapeCase cases[] = {
+        {"box", Meshes::Box({1, 2, 3}), 24, 36, {1, 2, 3}},
+        // Poles: one triangle per segment in the first and last ring, two elsewhere.
+        {"sphere", Meshes::Sphere(0.5f, 8, 4), 9 * 5, (8 * 2 + 8 * 2 * 2) * 3, {1, 1, 1}},
+        {"capsule", Meshes::Capsule(0.5f, 3.0f, 8, 2), 9 * 6, -1, {1, 3, 1}},
+        {"cylinder", Meshes::Cylinder(0.5f, 2.0f, 8), 9 * 2 + 2 * 10, (8 * 2 + 8 + 8) * 3, {1, 2, 1}},
+        {"torus", Meshes::Torus(1.0f, 0.25f, 8, 8), 9 * 9, 8 * 8 * 6, {2.5f, 0.5f, 2.5f}},
+        {"plane", Meshes::Plane(4, 2, 3), 16, 54, {4, 0, 2}},
+    };
+    for (const auto& c : cases) ExpectWellFormed(c);
+}
+
+TEST(ProceduralMeshes, SmoothNormalsAgreeWithTheShapesOwn) {
+    // RecalculateNormals on a copy reproduces the outward normals (up to seams on the sphere).
+    auto sphere = Meshes::Sphere(1.0f, 16, 12);
+    Mesh copy = *sphere;
+    copy.RecalculateNormals();
+    for (int i = 0; i < copy.VertexCount(); ++i) {
+        const Vector3 p = copy.Vertices()[i];
+        if (std::fabs(p.y) > 0.99f) continue;  // pole vertices belong to one triangle each
+        EXPECT_GT(Vector3::Dot(copy.Normals()[i], p.Normalized()), 0.95f) << "vertex " << i;
+        EXPECT_NEAR(copy.Normals()[i].Magnitude(), 1.0f, 1e-4f);
+    }
+}
+
+TEST(Mesh, BookkeepingFollowsChanges) {
+    Mesh m;
+    const unsigned v0 = m.Version();
+    m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {5, 5, 5}});
+    EXPECT_GT(m.Version(), v0);
+    m.SetTriangles({0, 1, 2}, 0);
+    m.SetTriangles({1, 3, 2}, 2);  // past the count: grows it
+    EXPECT_EQ(m.SubMeshCount(), 3);
+    EXPECT_TRUE(m.GetTriangles(1).empty());
+    EXPECT_EQ(m.Triangles().size(), 6u);
+    m.RecalculateBounds();
+    EXPECT_TRUE(m.GetBounds().Min() == Vector3(0, 0, 0));
+    EXPECT_TRUE(m.GetBounds().Max() == Vector3(5, 5, 5));
+    m.RecalculateNormals();
+    ASSERT_EQ(m.Normals().size(), 4u);
+    for (const Vector3& n : m.Normals()) EXPECT_NEAR(n.Magnitude(), 1.0f, 1e-5f);
+    // Vertex 0 is only in the first triangle, in the z = 0 plane, wound clockwise seen from -z.
+    EXPECT_TRUE(m.Normals()[0] == Vector3(0, 0, -1)) << m.Normals()[0].z;
+
+    Log::Clear();
+    m.SetTriangles({0, 1, 2, 3}, 0);
+    EXPECT_EQ(m.GetTriangles(0).size(), 3u) << "a partial triangle is dropped";
+    EXPECT_TRUE(Log::Contains("not a multiple of 3", LogLevel::Warning));
+
+    // A copy is a separate mesh for the GPU caches.
+    Mesh copy = m;
+    EXPECT_NE(copy.Id(), m.Id());
+}
+
+TEST(MeshSpecs, BuildSharedMeshesAndRejectBadOnes) {
+    auto a = Meshes::FromSpec("proc:box:1,0.5,2");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->GetBounds().Size() == Vector3(1, 0.5f, 2));
+    EXPECT_EQ(a->resourcePath, "proc:box:1,0.5,2");
+    EXPECT_EQ(Meshes::FromSpec("proc:box:1,0.5,2"), a) << "the same spec shares one mesh";
+    auto sphere = Meshes::FromSpec("proc:sphere:2");
+    ASSERT_TRUE(sphere);
+    EXPECT_TRUE(sphere->GetBounds().Size() == Vector3(4, 4, 4));
+    EXPECT_TRUE(Meshes::FromSpec("proc:plane")->GetBounds().Size() == Vector3(10, 0, 10));
+
+    // Content reaches specs through the asset hooks, as a mesh field in a file would.
+    auto viaHooks = AssetHooks::Get().Load("proc:torus:1,0.25", typeid(Mesh));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Mesh>(viaHooks));
+
+    struct Bad {
+        const char* spec;
+        const char* logged;
+    };
+    for (const Bad& b : {Bad{"proc:pyramid", "unknown procedural mesh shape 'pyramid'"},
+                         Bad{"proc:box:1,x,2", "not a number: 'x'"}, Bad{"proc:sphere:", "not a number"}, Bad{"proc:box:1,", "not a number"},
+                         Bad{"Meshes/Box", "not a procedural mesh spec"}}) {
+        Log::Clear();
+        EXPECT_FALSE(Meshes::FromSpec(b.spec, "level.json")) << b.spec;
+        EXPECT_TRUE(Log::Contains(b.logged, LogLevel::Error)) << b.spec;
+        EXPECT_TRUE(Log::Contains("level.json", LogLevel::Error)) << b.spec;
+    }
+    Log::Clear();
+    EXPECT_FALSE(AssetHooks::Get().Load("proc:box", typeid(Asset)));
+    EXPECT_TRUE(Log::Contains("procedural mesh", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace wob

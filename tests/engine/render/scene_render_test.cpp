@@ -1,0 +1,121 @@
+// Renders small scenes in a real window (Xvfb with Mesa's software GL under the test command)
+// and checks pixels that only come out right when each piece of the renderer did its job.
+#include <gtest/gtest.h>
+
+#include "WindowFixture.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace wob::test {
+namespace {
+
+GameObject* Shape(const std::string& name, std::shared_ptr<Mesh> mesh, const Color& color, const Vector3& position) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(position);
+    go->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(color));
+    return go;
+}
+
+Camera* MakeCamera(const Vector3& position, const Vector3& target) {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->SetTag(Camera::MAIN_TAG);
+    go->transform().SetPosition(position);
+    go->transform().LookAt(target);
+    Camera* cam = go->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.05f, 0.05f, 0.3f, 1.0f};
+    return cam;
+}
+
+Light* MakeLight(const Vector3& direction) {
+    GameObject* go = GameObject::Create("Sun");
+    go->transform().SetRotation(Quaternion::LookRotation(direction));
+    return go->AddComponent<Light>();
+}
+
+class SceneRenderTest : public WindowTest {};
+
+TEST_F(SceneRenderTest, LitBoxAndSphereInFog) {
+    OpenWindow(270, 480);
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = {0.9f, 0.4f, 0.7f, 1.0f};
+    RenderSettings::fogStartDistance = 12.0f;
+    RenderSettings::fogEndDistance = 40.0f;
+    RenderSettings::ambientLight = {0.15f, 0.15f, 0.15f, 1.0f};
+
+    Camera* cam = MakeCamera({0, 3, -8}, {0, 1, 0});
+    // The light travels towards -x, so faces turned to +x are lit and faces turned to -x are not.
+    MakeLight({-1, -0.2f, 0});
+    Shape("Ground", Meshes::Plane(400, 400, 4), {0.6f, 0.6f, 0.6f, 1}, {0, 0, 150});
+    GameObject* box = Shape("Box", Meshes::Box(), {0.9f, 0.9f, 0.9f, 1}, {-1.5f, 1, 0});
+    box->transform().SetRotation(Quaternion::Euler(0, 45, 0));
+    Shape("Sphere", Meshes::Sphere(0.8f), {0.9f, 0.1f, 0.1f, 1}, {1.5f, 1, 0});
+
+    Render();
+    const std::string shot = Save("lit_box_sphere_fog");
+
+    // Box faces: after the 45° turn the camera sees a face turned to -x and one turned to +x.
+    const Vector3 litFace = box->transform().TransformPoint({0.5f, 0, 0});    // normal (0.7, 0, -0.7)
+    const Vector3 darkFace = box->transform().TransformPoint({0, 0, -0.5f});  // normal (-0.7, 0, -0.7)
+    const Color lit = PixelAt(cam->WorldToScreenPoint(Vector3::Lerp(litFace, box->transform().Position(), 0.2f)));
+    const Color dark = PixelAt(cam->WorldToScreenPoint(Vector3::Lerp(darkFace, box->transform().Position(), 0.2f)));
+    EXPECT_GT(Brightness(lit), Brightness(dark) + 0.2f) << "lit " << lit.ToHex() << " dark " << dark.ToHex() << " in " << shot;
+
+    const Color sphere = PixelAt(cam->WorldToScreenPoint({1.5f, 1, 0}));
+    EXPECT_GT(sphere.r, 0.2f) << sphere.ToHex();
+    EXPECT_LT(sphere.g, sphere.r * 0.5f) << "the sphere is red: " << sphere.ToHex();
+
+    // Far along the ground the fog has taken over completely; near the camera it has not.
+    const Color far = PixelAt(cam->WorldToScreenPoint({0, 0, 120}));
+    EXPECT_LT(Distance(far, RenderSettings::fogColor), 0.03f) << far.ToHex();
+    const Color near = PixelAt(cam->WorldToScreenPoint({0, 0, -3}));
+    EXPECT_GT(Distance(near, RenderSettings::fogColor), 0.2f) << near.ToHex();
+    // Nothing covers the top of the picture: the camera's solid background shows there.
+    EXPECT_LT(Distance(Pixel(width_ / 2, height_ - 2), cam->backgroundColor), 0.02f);
+}
+
+TEST_F(SceneRenderTest, ExponentialFogModesThickenWithDensity) {
+    OpenWindow(160, 160);
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {1, 1, 1, 1};
+    RenderSettings::ambientLight = {1, 1, 1, 1};
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    GameObject* wall = Shape("Wall", Meshes::Box({20, 20, 0.1f}), {0, 0, 0, 1}, {0, 0, 0});
+    wall->GetComponent<MeshRenderer>()->SharedMaterial()->unlit = true;
+    // At distance d ≈ 10: exp gives 1 − e^(−0.1·10) ≈ 0.63 of the fog colour, exp² 1 − e^(−1) too
+    // at density 0.1, and exp² at 0.05 only 1 − e^(−0.25) ≈ 0.22.
+    struct Case {
+        FogMode mode;
+        float density;
+        float fogShare;
+    };
+    for (const Case& c : {Case{FogMode::Exponential, 0.1f, 0.632f}, Case{FogMode::ExponentialSquared, 0.1f, 0.632f},
+                          Case{FogMode::ExponentialSquared, 0.05f, 0.221f}}) {
+        RenderSettings::fogMode = c.mode;
+        RenderSettings::fogDensity = c.density;
+        Render(1);
+        const Color centre = PixelAt(cam->WorldToScreenPoint({0, 0, 0}));
+        EXPECT_NEAR(centre.g, c.fogShare, 0.03f) << "mode " << static_cast<int>(c.mode) << " density " << c.density;
+    }
+}
+
+TEST_F(SceneRenderTest, ShadersAlsoBuildAsGlslEs) {
+    OpenWindow(64, 64);
+    std::string error;
+    EXPECT_TRUE(GlRenderer::CheckEsShaders(error)) << error;
+}
+
+}  // namespace
+}  // namespace wob::test
