@@ -1,0 +1,40 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace wob {
+
+Collider::~Collider() {
+    if (world_) world_->RemoveCollider(this);
+}
+
+void Collider::Serialize(Archive& ar) { ar.Field("isTrigger", isTrigger); }
+
+Rigidbody* Collider::AttachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+
+wob::Bounds Collider::Bounds() const { return ComputeWorldShape().Aabb(); }
+
+bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+    float distance = 0.0f;
+    Vector3 normal;
+    if (!RaycastShape(ComputeWorldShape(), ray.origin, ray.direction, maxDistance, distance, normal)) return false;
+    hit.point = ray.GetPoint(distance);
+    hit.normal = normal;
+    hit.distance = distance;
+    hit.collider = const_cast<Collider*>(this);
+    return true;
+}
+
+void Collider::OnEnable() {
+    if (world_) return;
+    Engine::Current().Service<PhysicsWorld>().AddCollider(this);
+}
+
+void Collider::OnDisable() {
+    if (world_) world_->RemoveCollider(this);
+}
+
+}  // namespace wob

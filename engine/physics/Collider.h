@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Ray.h"
+#include "engine/physics/Shapes.h"
+
+namespace wob {
+
+class PhysicsWorld;
+class Rigidbody;
+struct RaycastHit;
+
+// Base of the box and sphere colliders. A collider takes part in contacts and queries while it
+// is enabled and its object is active in the hierarchy ("live").
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+
+    void Serialize(Archive& ar) override;
+
+    // The body this collider moves with: a Rigidbody on its object or the nearest ancestor.
+    Rigidbody* AttachedRigidbody() const;
+    // The world axis-aligned box around the collider as its transform stands now.
+    wob::Bounds Bounds() const;
+    // This collider's volume in world space as its transform stands now.
+    virtual WorldShape ComputeWorldShape() const = 0;
+    // A ray against this collider alone (live or not).
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+
+    bool IsLive() const { return activation_ != 0 && !IsDestroyed(); }
+
+    // Joining and leaving the physics world follows the enabled state exactly.
+    void OnEnable() final;
+    void OnDisable() final;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;
+    int liveSlot_ = -1;
+    // A fresh number each time the collider goes live, 0 while it is not: a contact made
+    // before a disable never matches the collider after it is enabled again.
+    uint32_t activation_ = 0;
+};
+
+}  // namespace wob
