@@ -1,0 +1,80 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Archive.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/device/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace wob {
+
+WOB_REGISTER(Canvas);
+
+void Canvas::Serialize(Archive& ar) {
+    ar.Field("sortingOrder", sortingOrder);
+    ar.Field("referenceResolution", referenceResolution);
+    ar.Field("matchWidthOrHeight", matchWidthOrHeight);
+}
+
+float Canvas::ScaleFactor() const {
+    const float w = static_cast<float>(Screen::width > 0 ? Screen::width : 1);
+    const float h = static_cast<float>(Screen::height > 0 ? Screen::height : 1);
+    const float refW = referenceResolution.x > 0.0f ? referenceResolution.x : w;
+    const float refH = referenceResolution.y > 0.0f ? referenceResolution.y : h;
+    const float logW = std::log2(w / refW);
+    const float logH = std::log2(h / refH);
+    const float match = Mathf::Clamp01(std::isnan(matchWidthOrHeight) ? 0.5f : matchWidthOrHeight);
+    return std::exp2(logW + (logH - logW) * match);
+}
+
+Vector2 Canvas::Size() const {
+    const float s = ScaleFactor();
+    return {static_cast<float>(Screen::width > 0 ? Screen::width : 1) / s,
+            static_cast<float>(Screen::height > 0 ? Screen::height : 1) / s};
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const Transform* t = transform().Parent(); t; t = t->Parent())
+        if (t->gameObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::Drive() {
+    const float s = ScaleFactor();
+    RectTransform& rt = RectTransform::Of(gameObject());
+    const Vector2 size = Size();
+    rt.anchorMin = rt.anchorMax = Vector2::zero;
+    rt.pivot = {0.5f, 0.5f};
+    rt.sizeDelta = size;
+    rt.anchoredPosition = {0.5f * size.x, 0.5f * size.y};
+
+    Transform& t = transform();
+    const Vector3 centre{0.5f * static_cast<float>(Screen::width), 0.5f * static_cast<float>(Screen::height), 0.0f};
+    if (t.Position() != centre) t.SetPosition(centre);
+    if (!(t.Rotation() == Quaternion::identity)) t.SetRotation(Quaternion::identity);
+    Vector3 parentScale{1.0f, 1.0f, 1.0f};
+    if (t.Parent()) parentScale = t.Parent()->LossyScale();
+    auto over = [s](float p) { return std::fabs(p) > 1e-12f ? s / p : s; };
+    const Vector3 local{over(parentScale.x), over(parentScale.y), over(parentScale.z)};
+    if (t.LocalScale() != local) t.SetLocalScale(local);
+}
+
+void Canvas::ForceUpdateCanvases() {
+    if (UiSystem* ui = UiSystem::Find()) ui->UpdateLayout();
+}
+
+void Canvas::Awake() {
+    RectTransform::Of(gameObject());
+    Engine::Current().Service<UiSystem>();
+}
+
+void Canvas::OnEnable() { Engine::Current().Service<UiSystem>().Register(this); }
+
+void Canvas::OnDisable() {
+    if (UiSystem* ui = UiSystem::Find()) ui->Unregister(this);
+}
+
+}  // namespace wob

@@ -1,0 +1,35 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/core/Archive.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+
+namespace wob {
+
+WOB_REGISTER(Text);
+
+void Text::Serialize(Archive& ar) {
+    ar.Field("text", text);
+    ar.Field("fontSize", fontSize);
+    ar.Field("alignment", alignment);
+    ar.Field("font", font);
+    SerializeGraphic(ar);
+}
+
+void Text::Populate(UiDrawList& list, const UiNodeState& state) const {
+    if (text.empty() || fontSize <= 0) return;
+    UiDrawItem item = NewItem(UiItemKind::Text, state);
+    if (item.color.a <= 0.0f) return;
+    item.bounds = rectTransform().WorldRect();
+    item.text.text = text;
+    item.text.font = font;
+    // Canvas scale and any scaling of the element (a pulsing label) grow the glyphs alike.
+    item.text.pixelSize = static_cast<float>(fontSize) * std::fabs(transform().LossyScale().y);
+    item.text.alignment = alignment;
+    if (item.text.pixelSize <= 0.0f) return;
+    list.items.push_back(std::move(item));
+}
+
+}  // namespace wob

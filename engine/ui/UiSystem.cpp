@@ -1,0 +1,107 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/device/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+
+namespace wob {
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    engine_.Service<EventSystem>();
+    renderHook_ = engine_.AddHook(FramePhase::Render, [this] { BuildDrawList(); }, RENDER_HOOK_ORDER);
+}
+
+UiSystem::~UiSystem() { engine_.RemoveHook(renderHook_); }
+
+UiSystem* UiSystem::Find() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->FindService<UiSystem>() : nullptr;
+}
+
+void UiSystem::Register(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiSystem::Unregister(Canvas* canvas) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+}
+
+std::vector<Canvas*> UiSystem::RootCanvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_)
+        if (c->IsActiveAndEnabled() && !c->IsDestroyed() && c->IsRootCanvas()) out.push_back(c);
+    // Instance ids grow with creation, so among equal sorting orders the newer canvas is on top.
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    return out;
+}
+
+namespace {
+
+void VisitNode(GameObject& go, UiNodeState state, const std::function<void(Graphic&, const UiNodeState&)>& visit,
+               bool isRoot) {
+    if (!go.ActiveInHierarchy() || go.IsDestroyed()) return;
+    if (!isRoot)
+        if (Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->Enabled()) return;
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    if (rt) rt->ApplyLayout();
+    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+        if (!g->Enabled()) continue;
+        state.alpha *= g->alpha;
+        state.interactable = state.interactable && g->interactable;
+        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+    }
+    if (rt)
+        if (RectMask2D* mask = go.GetComponent<RectMask2D>(); mask && mask->Enabled()) {
+            const Rect box = rt->WorldRect();
+            state.clip = state.clipped ? Rect::Intersect(state.clip, box) : box;
+            state.clipped = true;
+        }
+    for (const auto& c : go.Components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroyed()) visit(*g, state);
+    // A visit may re-parent or destroy; walk a copy and skip what went away.
+    std::vector<Ref<GameObject>> children;
+    for (Transform* child : go.transform().Children()) children.emplace_back(&child->gameObject());
+    for (auto& ref : children)
+        if (GameObject* child = ref.Get(); child && child->transform().Parent() == &go.transform())
+            VisitNode(*child, state, visit, false);
+}
+
+}  // namespace
+
+void UiSystem::Walk(const std::function<void(Graphic&, const UiNodeState&)>& visit) {
+    for (Canvas* canvas : RootCanvases()) {
+        UiNodeState state;
+        state.canvas = canvas;
+        VisitNode(canvas->gameObject(), state, visit, true);
+    }
+}
+
+void UiSystem::UpdateLayout() {
+    Walk([](Graphic&, const UiNodeState&) {});
+}
+
+void UiSystem::BuildDrawList() {
+    drawList_.Clear();
+    drawList_.screenWidth = Screen::width;
+    drawList_.screenHeight = Screen::height;
+    Walk([this](Graphic& g, const UiNodeState& state) { g.Populate(drawList_, state); });
+}
+
+const UiDrawList& CurrentUiDrawList() {
+    static const UiDrawList empty;
+    UiSystem* ui = UiSystem::Find();
+    return ui ? ui->DrawList() : empty;
+}
+
+}  // namespace wob

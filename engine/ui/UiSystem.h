@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiNodeState.h"
+
+namespace wob {
+
+class Canvas;
+class Graphic;
+
+// The interface module of an engine: knows the enabled root canvases, lays them out, walks them
+// in draw order, and builds the frame's draw list in the render phase (before the renderer,
+// which draws the list after the cameras). Created by the first canvas or graphic.
+class UiSystem final : public EngineService {
+public:
+    // Render-phase order: before the renderer's own hook (order 0) reads the list.
+    static constexpr int RENDER_HOOK_ORDER = -100;
+
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+
+    // The current engine's module, or null when there is no engine or no interface yet.
+    static UiSystem* Find();
+
+    void Register(Canvas* canvas);
+    void Unregister(Canvas* canvas);
+    // Enabled root canvases on active objects, in draw order (sorting order, then creation).
+    std::vector<Canvas*> RootCanvases() const;
+
+    // Lays out every canvas top-down.
+    void UpdateLayout();
+    // Every active and enabled graphic in draw order (later is on top), with what the objects
+    // above impose on it. Lays out as it goes.
+    void Walk(const std::function<void(Graphic&, const UiNodeState&)>& visit);
+
+    void BuildDrawList();
+    const UiDrawList& DrawList() const { return drawList_; }
+
+private:
+    Engine& engine_;
+    std::vector<Canvas*> canvases_;
+    UiDrawList drawList_;
+    int renderHook_ = 0;
+};
+
+}  // namespace wob
