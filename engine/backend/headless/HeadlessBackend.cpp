@@ -1,11 +1,14 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 
 #include "engine/core/Engine.h"
+#include "engine/device/Screen.h"
 
 namespace wob {
 
 bool HeadlessBackend::Open(Engine&, const BackendOptions& options) {
     options_ = options;
+    // No window, but the interface still lays out for the size asked for (--window WxH).
+    Screen::SetSize(options.width, options.height);
     return true;
 }
 
