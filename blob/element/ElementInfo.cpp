@@ -1,0 +1,5 @@
+#include "blob/element/ElementInfo.h"
+
+namespace wob {
+WOB_REGISTER(ElementInfo);
+}
