@@ -9,6 +9,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/scenes/SceneManager.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SqliteStore.h"
 #ifdef WOB_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
@@ -65,6 +70,12 @@ int main(int argc, char** argv) {
 #endif
     }
 
+    // The saves live in the data folder, the content under its root; both can be moved.
+    if (!dataDir.empty()) wob::DataFolder::SetOverride(dataDir);
+    wob::DataFolder::Ensure();
+    wob::PlayerPrefs::Use(wob::SqliteStore::Open(wob::DataFolder::Path() / "wobbleway.db"));
+    wob::Resources::SetRoot(contentDir);
+
     wob::Random::InitState(seed);
     wob::Engine engine;
     if (!backend->Open(engine, options)) {
@@ -72,5 +83,10 @@ int main(int argc, char** argv) {
                      backend->Name());
         return 1;
     }
-    return backend->Run(engine);
+    // The first scene is carried out at the end of the first frame, like any other load.
+    const std::string boot = wob::SceneManager::BootScene();
+    if (wob::SceneManager::Exists(boot)) wob::SceneManager::LoadScene(boot);
+    const int code = backend->Run(engine);
+    wob::PlayerPrefs::Use(nullptr);  // closes the database once the quit has written the profile
+    return code;
 }

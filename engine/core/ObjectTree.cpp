@@ -495,6 +495,42 @@ struct TreeBuilder {
         return go;
     }
 
+    static std::vector<GameObject*> LoadList(const json& entries, const TreeLoadOptions& options) {
+        std::vector<GameObject*> roots;
+        if (!entries.is_array()) {
+            Log::Error(options.context + ": the object list is not a JSON list");
+            return roots;
+        }
+        Engine& e = Engine::Current();
+        e.HoldLifecycle();
+        if (options.asTemplate) e.SetCreatingTemplates(true);
+        std::unordered_map<long long, Object*> ids;
+        std::vector<Pending> pending;
+        for (const json& entry : entries)
+            if (GameObject* go = Build(entry, options.parent, options.context, ids, pending)) roots.push_back(go);
+        auto resolve = [&ids](long long id) -> Object* {
+            auto it = ids.find(id);
+            return it == ids.end() ? nullptr : it->second;
+        };
+        for (const Pending& p : pending) {
+            JsonReader r(*p.fields, options.context, resolve);
+            r.typeName = p.component->TypeName();
+            Engine::Guarded(p.component, "Serialize", [&] { p.component->Serialize(r); });
+        }
+        if (options.asTemplate) e.SetCreatingTemplates(false);
+        const bool parentActive = options.parent ? options.parent->gameObject().ActiveInHierarchy() : true;
+        for (GameObject* go : roots) Recompute(*go, parentActive);
+        // The first release ends the hold; each later root is held and released again, so an
+        // Awake that destroys a later root leaves its reference empty, never dangling.
+        std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+        if (refs.empty()) e.ReleaseLifecycle(nullptr);
+        for (size_t i = 0; i < refs.size(); ++i) {
+            if (i > 0) e.HoldLifecycle();
+            e.ReleaseLifecycle(refs[i].Get());
+        }
+        return roots;
+    }
+
     static void AssignIds(const GameObject& go, std::unordered_map<const Object*, long long>& ids) {
         ids[&go] = static_cast<long long>(ids.size()) + 1;
         for (const auto& c : go.components_)
@@ -552,6 +588,9 @@ std::function<json(Object*)> RefWriterFor(const std::unordered_map<const Object*
 }  // namespace
 
 GameObject* ObjectTree::Load(const json& root, const TreeLoadOptions& options) { return TreeBuilder::Load(root, options); }
+std::vector<GameObject*> ObjectTree::LoadList(const json& entries, const TreeLoadOptions& options) {
+    return TreeBuilder::LoadList(entries, options);
+}
 
 json ObjectTree::Write(const GameObject& root) {
     std::unordered_map<const Object*, long long> ids;
@@ -572,6 +611,13 @@ void ObjectTree::ReadFields(Component& c, const json& fields, const std::string&
     JsonReader r(fields, context, nullptr);
     r.typeName = c.TypeName();
     c.Serialize(r);
+}
+
+void ObjectTree::ReadFields(const std::function<void(Archive&)>& serialize, const json& fields,
+                            const std::string& context, const std::string& typeName) {
+    JsonReader r(fields, context, nullptr);
+    r.typeName = typeName;
+    serialize(r);
 }
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {

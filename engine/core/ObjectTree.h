@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +31,16 @@ public:
     // Builds the tree; Awake/OnEnable run for it after it is complete. Null (logged) when the
     // root entry is not an object.
     static GameObject* Load(const nlohmann::json& root, const TreeLoadOptions& options = {});
+    // Several root entries as one unit (a scene's "objects"): ids are shared between them, and
+    // Awake/OnEnable run only once all of them are built, root by root in list order.
+    static std::vector<GameObject*> LoadList(const nlohmann::json& entries, const TreeLoadOptions& options = {});
     static nlohmann::json Write(const GameObject& root);
     // Component fields alone, in content form (used by data assets and tools).
     static nlohmann::json WriteFields(Component& c);
     static void ReadFields(Component& c, const nlohmann::json& fields, const std::string& context);
+    // The same for anything else with a `Serialize(Archive&)` (data assets, records).
+    static void ReadFields(const std::function<void(Archive&)>& serialize, const nlohmann::json& fields,
+                           const std::string& context, const std::string& typeName = "");
 };
 
 // Copies the whole tree with every component and its fields. References inside the copied tree

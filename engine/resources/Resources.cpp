@@ -1,0 +1,282 @@
+#include "engine/resources/Resources.h"
+
+#include <cxxabi.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <system_error>
+#include <typeindex>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTree.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/DataAsset.h"
+#include "engine/resources/Font.h"
+#include "engine/resources/ResourcePath.h"
+
+namespace fs = std::filesystem;
+
+namespace wob {
+
+namespace {
+
+#ifdef WOB_ENGINE_CONTENT_DIR
+const char* const DEFAULT_ROOT = WOB_ENGINE_CONTENT_DIR;
+#else
+const char* const DEFAULT_ROOT = "content";
+#endif
+
+// Content files are small; anything this big is a mistake or an attack, not a level.
+constexpr uintmax_t MAX_FILE_BYTES = 64u * 1024u * 1024u;
+constexpr int MAX_PICTURE_SIDE = 8192;
+
+struct Kind {
+    std::string extension;
+    Resources::Decoder decode;
+};
+
+struct State {
+    fs::path root = DEFAULT_ROOT;
+    std::map<std::type_index, Kind> kinds;
+    std::map<std::string, std::shared_ptr<Asset>> assets;  // by "<extension>|<path>"
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// Templates are engine objects, so each engine keeps its own; they go with it.
+class TemplateCache final : public EngineService {
+public:
+    explicit TemplateCache(Engine&) {}
+    std::map<std::string, Ref<GameObject>> byPath;
+    std::set<std::string> loading;
+};
+
+std::string TypeLabel(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
+}
+
+// The file for `path`, or nothing after a log line saying why not.
+std::optional<fs::path> Locate(const std::string& path, const std::string& extension) {
+    ResourcePath::Lookup found = ResourcePath::Resolve(S().root, path, extension);
+    switch (found.outcome) {
+        case ResourcePath::Outcome::Found: return found.file;
+        case ResourcePath::Outcome::Refused:
+            Log::Warning("Resources: refused \"" + path + "\": " + found.why);
+            return std::nullopt;
+        case ResourcePath::Outcome::Missing:
+            Log::Warning("Resources: Not found " + path + " (no file " + found.file.string() + ")");
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool ReadBytes(const fs::path& file, std::string& out) {
+    std::error_code ec;
+    uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > MAX_FILE_BYTES) {
+        Log::Warning("Resources: " + file.string() + (ec ? " cannot be read: " + ec.message() : " is too large to load"));
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        Log::Warning("Resources: " + file.string() + " cannot be read");
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<Asset> DecodePicture(const std::string& bytes, const std::string& file, std::string& error) {
+    static const char PNG_MAGIC[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    if (bytes.size() < 24 || bytes.compare(0, 8, PNG_MAGIC, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+        error = "not a PNG file";
+        return nullptr;
+    }
+    auto be32 = [&](size_t at) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) | static_cast<uint8_t>(bytes[at + 3]);
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) {
+        error = "picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture2D>();
+    if (!tex->LoadImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), file)) return nullptr;  // it logged
+    return tex;
+}
+
+std::shared_ptr<Asset> DecodeFont(const std::string& bytes, const std::string& file, std::string& error) {
+    std::shared_ptr<Font> font = Font::FromBytes(bytes, error);
+    if (font) font->file = file;
+    return font;
+}
+
+std::shared_ptr<Asset> LoadData(const std::string& path, const std::type_info& type) {
+    const std::string key = ".json|" + path;
+    std::shared_ptr<DataAsset> asset;
+    if (auto it = S().assets.find(key); it != S().assets.end()) asset = std::dynamic_pointer_cast<DataAsset>(it->second);
+    if (!asset) {
+        std::string file;
+        std::optional<nlohmann::json> j = Resources::ReadJson(path, &file);
+        if (!j) return nullptr;
+        auto typeIt = j->is_object() ? j->find("type") : j->end();
+        if (!j->is_object() || typeIt == j->end() || !typeIt->is_string()) {
+            Log::Warning("Resources: " + file + " is not a data asset: it needs a \"type\" naming its kind");
+            return nullptr;
+        }
+        const std::string typeName = typeIt->get<std::string>();
+        asset = DataAssetRegistry::Create(typeName);
+        if (!asset) {
+            Log::Warning("Resources: " + file + " names the unknown data asset type '" + typeName + "'");
+            return nullptr;
+        }
+        try {
+            ObjectTree::ReadFields([&](Archive& ar) { asset->Serialize(ar); }, *j, file, typeName);
+        } catch (const std::exception& e) {
+            Log::Warning("Resources: reading " + file + " failed: " + e.what());
+            return nullptr;
+        }
+        asset->resourcePath = path;
+        S().assets[key] = asset;
+    }
+    if (type != typeid(DataAsset) && std::type_index(typeid(*asset)) != std::type_index(type)) {
+        Log::Warning("Resources: " + path + " is a " + asset->TypeName() + ", not a " + TypeLabel(type));
+        return nullptr;
+    }
+    return asset;
+}
+
+const bool builtInKinds [[maybe_unused]] = [] {
+    Resources::RegisterKind(typeid(Texture2D), ".png", DecodePicture);
+    Resources::RegisterKind(typeid(Texture), ".png", DecodePicture);
+    Resources::RegisterKind(typeid(Font), ".ttf", DecodeFont);
+    Resources::InstallHooks();
+    return true;
+}();
+
+}  // namespace
+
+void Resources::SetRoot(const fs::path& dir) {
+    if (S().root != dir) S().assets.clear();
+    S().root = dir;
+}
+const fs::path& Resources::Root() { return S().root; }
+
+void Resources::RegisterKind(const std::type_info& type, const std::string& extension, Decoder decode) {
+    S().kinds[std::type_index(type)] = Kind{extension, std::move(decode)};
+}
+
+bool Resources::Exists(const std::string& path, const std::string& extension) {
+    return ResourcePath::Resolve(S().root, path, extension).outcome == ResourcePath::Outcome::Found;
+}
+
+std::optional<nlohmann::json> Resources::ReadJson(const std::string& path, std::string* fileOut) {
+    std::optional<fs::path> file = Locate(path, ".json");
+    if (!file) return std::nullopt;
+    if (fileOut) *fileOut = file->string();
+    std::string bytes;
+    if (!ReadBytes(*file, bytes)) return std::nullopt;
+    try {
+        return nlohmann::json::parse(bytes);
+    } catch (const nlohmann::json::exception& e) {
+        Log::Warning("Resources: " + file->string() + " is not valid JSON: " + e.what());
+        return std::nullopt;
+    }
+}
+
+GameObject* Resources::LoadTemplate(const std::string& path) {
+    Engine* engine = Engine::TryCurrent();
+    if (!engine || engine->IsShutDown()) {
+        Log::Error("Resources: template " + path + " asked for without a running engine");
+        return nullptr;
+    }
+    auto& cache = engine->Service<TemplateCache>();
+    if (auto it = cache.byPath.find(path); it != cache.byPath.end()) {
+        if (GameObject* root = it->second.Get()) return root;
+        cache.byPath.erase(it);
+    }
+    if (cache.loading.count(path)) {
+        Log::Error("Resources: template " + path + " contains a copy of itself; that entry is left out");
+        return nullptr;
+    }
+    std::string file;
+    std::optional<nlohmann::json> j = ReadJson(path, &file);
+    if (!j) return nullptr;
+    cache.loading.insert(path);
+    TreeLoadOptions options;
+    options.context = file;
+    options.asTemplate = true;
+    GameObject* root = ObjectTree::Load(*j, options);
+    cache.loading.erase(path);
+    if (root) cache.byPath[path] = Ref<GameObject>(root);
+    return root;
+}
+
+std::string Resources::TemplatePath(const GameObject* root) {
+    Engine* engine = Engine::TryCurrent();
+    auto* cache = engine ? engine->FindService<TemplateCache>() : nullptr;
+    if (!cache || !root) return "";
+    for (const auto& [path, ref] : cache->byPath)
+        if (ref.Get() == root) return path;
+    return "";
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::type_info& type) {
+    if (DataAssetRegistry::IsDataAssetType(type)) return LoadData(path, type);
+    auto kindIt = S().kinds.find(std::type_index(type));
+    if (kindIt == S().kinds.end()) {
+        Log::Error("Resources: no loader knows the kind " + TypeLabel(type) + " (asked for " + path + ")");
+        return nullptr;
+    }
+    const Kind& kind = kindIt->second;
+    const std::string key = kind.extension + "|" + path;
+    if (auto it = S().assets.find(key); it != S().assets.end()) return it->second;
+    std::optional<fs::path> file = Locate(path, kind.extension);
+    if (!file) return nullptr;
+    std::string bytes;
+    if (!ReadBytes(*file, bytes)) return nullptr;
+    std::string error;
+    std::shared_ptr<Asset> asset;
+    try {
+        asset = kind.decode(bytes, file->string(), error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!asset) {
+        if (!error.empty()) Log::Warning("Resources: " + file->string() + ": " + error);
+        return nullptr;
+    }
+    asset->resourcePath = path;
+    S().assets[key] = asset;
+    return asset;
+}
+
+void Resources::UnloadAll() {
+    S().assets.clear();
+    Engine* engine = Engine::TryCurrent();
+    auto* cache = engine ? engine->FindService<TemplateCache>() : nullptr;
+    if (!cache) return;
+    for (auto& [path, ref] : cache->byPath)
+        if (GameObject* root = ref.Get()) engine->DestroyTemplate(root);
+    cache->byPath.clear();
+}
+
+void Resources::InstallHooks() {
+    AssetHooks& hooks = AssetHooks::Get();
+    hooks.loadAsset = [](const std::string& path, const std::type_info& type) { return LoadAsset(path, type); };
+    hooks.loadTemplate = [](const std::string& path) { return LoadTemplate(path); };
+    hooks.templatePath = [](const GameObject* root) { return TemplatePath(root); };
+}
+
+}  // namespace wob

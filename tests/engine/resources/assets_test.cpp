@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FixtureRoot.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/DataAsset.h"
+#include "engine/resources/Font.h"
+
+namespace fs = std::filesystem;
+
+namespace wob::test {
+
+class TestConst final : public DataAsset {
+    WOB_DATA_ASSET(TestConst)
+public:
+    float speed = 1.0f;
+    int lanes = 3;  // absent from the file: keeps this
+    std::vector<std::string> names;
+    void Serialize(Archive& ar) override {
+        ar.Field("speed", speed);
+        ar.Field("lanes", lanes);
+        ar.Field("names", names);
+    }
+};
+WOB_REGISTER_DATA_ASSET(TestConst);
+
+class OtherConst final : public DataAsset {
+    WOB_DATA_ASSET(OtherConst)
+};
+WOB_REGISTER_DATA_ASSET(OtherConst);
+
+namespace {
+
+std::string Png(int w, int h, const std::vector<uint8_t>& rgba) {
+    std::string out;
+    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), static_cast<size_t>(size)); },
+                           &out, w, h, 4, rgba.data(), w * 4);
+    return out;
+}
+
+TEST(DataAssets, LoadByTypeNameWithDefaultsForAbsentFields) {
+    FixtureRoot root;
+    Log::Clear();
+    auto c = Resources::Load<TestConst>("TestConst");
+    ASSERT_TRUE(c);
+    EXPECT_FLOAT_EQ(c->speed, 2.5f);
+    EXPECT_EQ(c->lanes, 3);
+    EXPECT_EQ(c->names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(c->resourcePath, "TestConst");
+    EXPECT_EQ(Resources::Load<TestConst>("TestConst"), c) << "cached";
+    EXPECT_EQ(Resources::Load<DataAsset>("TestConst"), c) << "the base kind takes any data asset";
+    EXPECT_EQ(Log::Entries().size(), 0u);
+    Resources::UnloadAll();
+    EXPECT_NE(Resources::Load<TestConst>("TestConst"), c);
+}
+
+TEST(DataAssets, WrongUnknownOrUntypedFilesAreLogged) {
+    FixtureRoot root;
+    struct Case {
+        const char* path;
+        const char* logged;
+    } cases[] = {
+        {"TestConst", "TestConst is a TestConst, not a wob::test::OtherConst"},
+        {"Mystery", "names the unknown data asset type 'NoSuchDataAsset'"},
+        {"NotData", "is not a data asset: it needs a \"type\""},
+        {"Broken", "is not valid JSON"},
+        {"Nothing", "Not found Nothing"},
+    };
+    for (const Case& c : cases) {
+        Log::Clear();
+        EXPECT_EQ(Resources::Load<OtherConst>(c.path), nullptr) << c.path;
+        EXPECT_TRUE(Log::Contains(c.logged, LogLevel::Warning)) << c.path;
+    }
+    // A field of the wrong kind keeps its default and says which field.
+    root.Dir().Write("content/Odd.json", R"({"type": "TestConst", "speed": "fast"})");
+    Log::Clear();
+    auto odd = Resources::Load<TestConst>("Odd");
+    ASSERT_TRUE(odd);
+    EXPECT_FLOAT_EQ(odd->speed, 1.0f);
+    EXPECT_TRUE(Log::Contains("TestConst.speed should be a number", LogLevel::Warning));
+}
+
+TEST(Pictures, PngsDecodeAndBadOnesAreRefused) {
+    FixtureRoot root;
+    // 3 × 2: the top row red, green, blue; the bottom row white.
+    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128};
+    root.Dir().Write("content/Skins/Preview/Lava.png", Png(3, 2, rgba));
+    auto tex = Resources::Load<Texture2D>("Skins/Preview/Lava");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->Width(), 3);
+    EXPECT_EQ(tex->Height(), 2);
+    EXPECT_EQ(tex->GetPixel(0, 1), Color(1, 0, 0, 1)) << "row 1 is the picture's top row";
+    EXPECT_NEAR(tex->GetPixel(2, 0).a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(tex->resourcePath, "Skins/Preview/Lava");
+
+    root.Dir().Write("content/Skins/Preview/Junk.png", "this is not a picture");
+    std::string huge = Png(1, 1, {0, 0, 0, 0});
+    huge[16] = 0x7f;  // width in the header: 2 billion pixels
+    root.Dir().Write("content/Skins/Preview/Huge.png", huge);
+    struct Case {
+        const char* path;
+        const char* logged;
+    } cases[] = {{"Skins/Preview/Junk", "not a PNG file"}, {"Skins/Preview/Huge", "is out of range"}};
+    for (const Case& c : cases) {
+        Log::Clear();
+        EXPECT_EQ(Resources::Load<Texture2D>(c.path), nullptr) << c.path;
+        EXPECT_TRUE(Log::Contains(c.logged, LogLevel::Warning)) << c.path;
+    }
+}
+
+TEST(Fonts, TrueTypeFilesAreCheckedAndNamed) {
+    const fs::path dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(dejavu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    FixtureRoot root;
+    fs::create_directories(root.Root() / "Fonts");
+    fs::copy_file(dejavu, root.Root() / "Fonts" / "Body.ttf");
+    auto font = Resources::Load<Font>("Fonts/Body");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->unitsPerEm, 2048);
+    EXPECT_EQ(font->fileSize, fs::file_size(dejavu));
+    EXPECT_EQ(fs::path(font->file).filename(), "Body.ttf");
+
+    root.Dir().Write("content/Fonts/Fake.ttf", std::string("\0\1\0\0\0\5", 6) + std::string(40, 'x'));
+    Log::Clear();
+    EXPECT_EQ(Resources::Load<Font>("Fonts/Fake"), nullptr);
+    EXPECT_TRUE(Log::Contains("Fake.ttf: its table directory is cut short", LogLevel::Warning));
+}
+
+}  // namespace
+}  // namespace wob::test
