@@ -16,6 +16,7 @@ namespace wob {
 WOB_REGISTER(ParticleSystem);
 
 void ParticleSystem::Play() {
+    pendingPlay_ = false;
     playing_ = true;
     emitting_ = true;
     sinceBurst_ = 0.0f;
@@ -23,6 +24,7 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop() {
+    pendingPlay_ = false;
     emitting_ = false;
     if (particles_.empty()) playing_ = false;
 }
@@ -99,13 +101,17 @@ void ParticleSystem::Serialize(Archive& ar) {
 
 void ParticleSystem::OnEnable() {
     Graphics::Of(Engine::Current()).particles.Add(this);
-    if (playOnAwake) Play();
+    if (playOnAwake) pendingPlay_ = true;
 }
 
 void ParticleSystem::OnDisable() {
     if (Graphics* g = Graphics::Find()) g->particles.Remove(this);
 }
 
-void ParticleSystem::LateUpdate() { Simulate(Time::DeltaTime()); }
+void ParticleSystem::LateUpdate() {
+    if (pendingPlay_ && playOnAwake) Play();
+    pendingPlay_ = false;
+    Simulate(Time::DeltaTime());
+}
 
 }  // namespace wob

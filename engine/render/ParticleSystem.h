@@ -35,6 +35,8 @@ public:
     int burstCount = 20;
     float gravity = 9.81f;
     float coneAngle = 60.0f;
+    // Bursts when the object becomes active, at the frame's late update (so fields set right
+    // after creating or activating it still apply to that burst).
     bool playOnAwake = true;
     // Bursts again every `startLifetime` seconds while playing.
     bool loop = false;
@@ -49,7 +51,7 @@ public:
     void Emit(int count);
 
     // Playing: a burst was started and it, or a looping burst, is not over.
-    bool IsPlaying() const { return playing_; }
+    bool IsPlaying() const { return playing_ || (pendingPlay_ && playOnAwake); }
     int ParticleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& Particles() const { return particles_; }
 
@@ -68,6 +70,7 @@ private:
     bool emitting_ = false;
     float sinceBurst_ = 0.0f;
     bool seeded_ = false;
+    bool pendingPlay_ = false;
 };
 
 }  // namespace wob

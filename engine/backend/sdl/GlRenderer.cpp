@@ -511,6 +511,11 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // A see-through closed shape would otherwise show its far side through its near side and
+    // look twice as thick. Generated shapes wind clockwise seen from outside, which stays
+    // clockwise on screen with this left-handed projection.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     const Matrix4x4 vp = view.projection * view.view;
     if (!view.shadows.empty()) {
         UseSprite(vp, view.position, true);
@@ -527,12 +532,17 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
                 UseSprite(vp, view.position, true);
             current = want;
         }
+        if (item.kind == DrawItem::Kind::Mesh)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         switch (item.kind) {
             case DrawItem::Kind::Mesh: DrawMesh(item); break;
             case DrawItem::Kind::Text: DrawText(item); break;
             case DrawItem::Kind::Particles: DrawParticles(item, view); break;
         }
     }
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (view.target) {

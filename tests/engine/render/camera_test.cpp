@@ -206,11 +206,14 @@ TEST_F(RenderModelTest, ParticleBurstLivesAndEnds) {
     ps->startLifetime = 0.5f;
     ps->startSpeed = 3.0f;
     ps->gravity = 10.0f;
-    ps->startColor = {1, 0.5f, 0, 1};
-    go->SetActive(true);  // plays on activation
+    ps->startColor = Color::white;
+    go->SetActive(true);  // plays on activation, from the frame's late update
     EXPECT_TRUE(ps->IsPlaying());
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    ps->startColor = {1, 0.5f, 0, 1};  // still applies to the coming burst
+    engine_.Frame(1 / 60.0f);
     ASSERT_EQ(ps->ParticleCount(), 12);
-    engine_.RunFrames(6, 1 / 60.0f);
+    engine_.RunFrames(5, 1 / 60.0f);
     for (const auto& p : ps->Particles()) {
         EXPECT_LT(p.color.a, 1.0f) << "fades with age";
         EXPECT_TRUE(p.color.r == 1.0f && p.color.g == 0.5f);
