@@ -1,0 +1,157 @@
+// The screen interface drawn over the scene: plain and textured images, a half-filled image,
+// text with accents, and 3D objects on the interface layer drawn over the canvas.
+#include <gtest/gtest.h>
+
+#include "WindowFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+
+namespace wob::test {
+namespace {
+
+// A 270×480 window shows the 1080×1920 reference layout at a quarter of its size: canvas point
+// (x, y) from the centre lands on pixel (135 + x/4, 240 + y/4).
+class InterfaceRenderTest : public WindowTest {
+protected:
+    void SetUpCanvas() {
+        OpenWindow(270, 480);
+        GameObject* camGo = GameObject::Create("Main Camera");
+        camGo->transform().SetPosition({0, 0, -10});
+        camera_ = camGo->AddComponent<Camera>();
+        camera_->clearFlags = CameraClearFlags::SolidColor;
+        camera_->backgroundColor = Color::white;
+        camera_->cullingMask = 1;  // the default layer only
+        canvas_ = GameObject::Create("Canvas");
+        canvas_->AddComponent<Canvas>();
+    }
+    RectTransform* Box(const std::string& name, Vector2 centre, Vector2 size) {
+        GameObject* go = GameObject::Create(name, &canvas_->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchoredPosition = centre;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    Text* Label(const std::string& name, const std::string& text, Vector2 centre) {
+        Text* t = Box(name, centre, {1000, 160})->gameObject().AddComponent<Text>();
+        t->text = text;
+        t->fontSize = 120;
+        t->color = Color::black;
+        t->alignment = TextAnchor::MiddleCenter;
+        return t;
+    }
+    static Vector3 ToPixel(Vector2 canvasPoint) { return {135 + canvasPoint.x / 4, 240 + canvasPoint.y / 4, 0}; }
+    int DarkPixels(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += Brightness(Pixel(x, y)) < 0.35f;
+        return n;
+    }
+    // The highest row with a dark pixel in the box, or -1.
+    int TopDarkRow(int x0, int y0, int x1, int y1) const {
+        for (int y = y1; y >= y0; --y)
+            for (int x = x0; x <= x1; ++x)
+                if (Brightness(Pixel(x, y)) < 0.35f) return y;
+        return -1;
+    }
+
+    Camera* camera_ = nullptr;
+    GameObject* canvas_ = nullptr;
+};
+
+TEST_F(InterfaceRenderTest, ImagesFillAndAccentedText) {
+    SetUpCanvas();
+    Box("Plain", {-300, 700}, {200, 200})->gameObject().AddComponent<Image>()->color = Color::green;
+
+    // Two texels, blue on the left and yellow on the right, stretched over the image.
+    auto texture = std::make_shared<Texture2D>(2, 1);
+    texture->SetPixel(0, 0, Color::blue);
+    texture->SetPixel(1, 0, {1, 1, 0, 1});
+    texture->filterMode = FilterMode::Point;
+    texture->Apply();
+    Image* pictured = Box("Pictured", {300, 700}, {200, 200})->gameObject().AddComponent<Image>();
+    pictured->sprite = Sprite::Create(texture, {0, 0, 2, 1}, {2, 1});
+
+    Image* bar = Box("Bar", {0, 300}, {800, 100})->gameObject().AddComponent<Image>();
+    bar->color = Color::red;
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->fillAmount = 0.5f;
+
+    Label("Soon", "À VENIR", {0, -200});
+    Label("Unlock", "Débloquer", {0, -500});
+    Render();
+    const std::string shot = Save("interface");
+
+    EXPECT_LT(Distance(PixelAt(ToPixel({-300, 700})), Color::green), 0.02f) << shot;
+    EXPECT_LT(Distance(PixelAt(ToPixel({300 - 50, 700})), Color::blue), 0.02f);
+    EXPECT_LT(Distance(PixelAt(ToPixel({300 + 50, 700})), Color(1, 1, 0, 1)), 0.02f);
+    // The fill edge: red up to the middle of the bar, the white background after it.
+    EXPECT_LT(Distance(PixelAt(ToPixel({-380, 300})), Color::red), 0.02f);
+    EXPECT_LT(Distance(PixelAt(ToPixel({-20, 300})), Color::red), 0.02f);
+    EXPECT_LT(Distance(PixelAt(ToPixel({20, 300})), Color::white), 0.02f);
+    EXPECT_LT(Distance(PixelAt(ToPixel({380, 300})), Color::white), 0.02f);
+
+    // Dark glyph pixels inside each label's box, none between the labels.
+    const Vector3 soon = ToPixel({0, -200}), unlock = ToPixel({0, -500});
+    EXPECT_GT(DarkPixels(static_cast<int>(soon.x) - 120, static_cast<int>(soon.y) - 20, static_cast<int>(soon.x) + 120,
+                         static_cast<int>(soon.y) + 20), 150);
+    EXPECT_GT(DarkPixels(static_cast<int>(unlock.x) - 120, static_cast<int>(unlock.y) - 20,
+                         static_cast<int>(unlock.x) + 120, static_cast<int>(unlock.y) + 20), 150);
+    EXPECT_EQ(DarkPixels(10, static_cast<int>(ToPixel({0, -350}).y) - 5, 260, static_cast<int>(ToPixel({0, -350}).y) + 5), 0);
+}
+
+TEST_F(InterfaceRenderTest, AccentsRiseAboveCapitals) {
+    // "À" decoded from UTF-8 and drawn with its accent reaches higher than a plain "A"; a
+    // broken decode or a missing glyph would not.
+    SetUpCanvas();
+    Text* t = Label("Letter", "A", {0, 0});
+    Render();
+    const int plainTop = TopDarkRow(60, 200, 210, 300);
+    ASSERT_GT(plainTop, 0) << Save("letter_a");
+    t->text = "À";
+    Render();
+    const int accentTop = TopDarkRow(60, 200, 210, 300);
+    EXPECT_GT(accentTop, plainTop + 3) << Save("letter_a_grave");
+}
+
+TEST_F(InterfaceRenderTest, InterfaceCameraDrawsOverTheCanvas) {
+    SetUpCanvas();
+    Box("Panel", {0, 0}, {1080, 1920})->gameObject().AddComponent<Image>()->color = Color::gray;
+
+    auto cube = [](const std::string& name, const Vector3& at, int layer, const Color& c) {
+        GameObject* go = GameObject::Create(name);
+        go->SetLayer(layer);
+        go->transform().SetPosition(at);
+        go->AddComponent<MeshFilter>()->mesh = Meshes::Box({2, 2, 2});
+        auto m = std::make_shared<Material>(c);
+        m->unlit = true;
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+    };
+    cube("Scene cube", {-2, 0, 0}, 0, Color::red);
+    cube("Preview", {2, 0, 0}, Graphics::UI_LAYER, Color::blue);
+    GameObject* uiCamGo = GameObject::Create("Interface Camera");
+    uiCamGo->transform().SetPosition({0, 0, -10});
+    Camera* uiCam = uiCamGo->AddComponent<Camera>();
+    uiCam->cullingMask = 1 << Graphics::UI_LAYER;
+    uiCam->clearFlags = CameraClearFlags::Depth;
+    uiCam->depth = 1;
+    Render();
+    const std::string shot = Save("interface_camera");
+    // The scene camera's cube is under the full-screen panel; the preview stands over it.
+    EXPECT_LT(Distance(PixelAt(camera_->WorldToScreenPoint({-2, 0, -1})), Color::gray), 0.02f) << shot;
+    EXPECT_LT(Distance(PixelAt(uiCam->WorldToScreenPoint({2, 0, -1})), Color::blue), 0.02f) << shot;
+}
+
+}  // namespace
+}  // namespace wob::test
