@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/device/Screen.h"
 
 namespace wob {
 
@@ -47,23 +48,9 @@ int DebugUi::ButtonFontSize() {
     return ui ? ui->buttonFontSize_ : 0;
 }
 
-int DebugUi::ScreenWidth() {
-    DebugUi* ui = Active();
-    return ui ? ui->screenWidth_ : 540;
-}
+int DebugUi::ScreenWidth() { return Screen::width; }
 
-int DebugUi::ScreenHeight() {
-    DebugUi* ui = Active();
-    return ui ? ui->screenHeight_ : 960;
-}
-
-void DebugUi::SetScreenSize(int width, int height) {
-    // A minimised window reports 0×0; keep the last real size so layouts never divide by 0.
-    if (width > 0 && height > 0) {
-        screenWidth_ = width;
-        screenHeight_ = height;
-    }
-}
+int DebugUi::ScreenHeight() { return Screen::height; }
 
 int DebugUi::AddDrawer(Component& owner, std::function<void()> draw) {
     int id = nextDrawerId_++;

@@ -69,11 +69,10 @@ public:
     // Font size of the buttons drawn after this call; 0 is the overlay's default.
     static void SetButtonFontSize(int pixels);
     static int ButtonFontSize();
-    // The screen the overlay covers, in pixels (the window's drawable size; 540×960 headless).
+    // The screen the overlay covers, in pixels: `Screen`'s size (the window's drawable size;
+    // 540×960 headless unless set).
     static int ScreenWidth();
     static int ScreenHeight();
-
-    void SetScreenSize(int width, int height);
 
     // Runs `draw` in each frame's debug-draw phase while `owner` is active and enabled; it is
     // dropped once the owner is destroyed. Returns an id for RemoveDrawer.
@@ -115,8 +114,6 @@ private:
     std::vector<int> hooks_;
     int nextDrawerId_ = 1;
     int buttonFontSize_ = 0;
-    int screenWidth_ = 540;
-    int screenHeight_ = 960;
     bool inFrame_ = false;
 };
 

@@ -9,11 +9,24 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
 
 namespace wob {
 
 namespace {
+const bool registered = SdlBackend::RegisterModule("debug", [](SdlBackend& backend, Engine& engine) {
+    SdlDebug::Install(engine, backend.Window(), backend.GlContext());
+    auto live = [&engine] { return Engine::TryCurrent() == &engine; };
+    backend.OnEvent([&engine, live](const SDL_Event& event) {
+        if (live()) SdlDebug::HandleEvent(engine, event);
+    });
+    // ImGui's GL objects go while the context is still there.
+    backend.OnClose([&engine, live] {
+        if (live()) SdlDebug::Uninstall(engine);
+    });
+});
+
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr float kFontAtlasSize = 40.0f;  // rasterised once, scaled for each call's size
 SdlDebug* live = nullptr;                // ImGui has one global context: one overlay at a time
@@ -159,9 +172,6 @@ void SdlDebug::EndFrame() {
 
 void SdlDebug::Install(Engine& engine, SDL_Window* window, SDL_GLContext context) {
     DebugUi& ui = engine.Service<DebugUi>();
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    ui.SetScreenSize(w, h);
     auto output = std::make_unique<SdlDebug>(window, context);
     if (output->Ok()) ui.SetOutput(std::move(output));
 }
@@ -174,13 +184,6 @@ void SdlDebug::Uninstall(Engine& engine) {
 void SdlDebug::HandleEvent(Engine& engine, const SDL_Event& event) {
     DebugUi* ui = engine.FindService<DebugUi>();
     if (!ui) return;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID)) {
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(window, &w, &h);
-            ui->SetScreenSize(w, h);
-        }
-    }
     if (auto* sdl = dynamic_cast<SdlDebug*>(ui->Output())) sdl->HandleEvent(event);
 }
 

@@ -3,9 +3,23 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
 
 namespace wob {
+
+namespace {
+const bool registered = SdlBackend::RegisterModule("haptics", [](SdlBackend& backend, Engine& engine) {
+    SdlHaptics::Install(engine);
+    auto live = [&engine] { return Engine::TryCurrent() == &engine; };
+    backend.OnEvent([&engine, live](const SDL_Event& event) {
+        if (live()) SdlHaptics::HandleEvent(engine, event);
+    });
+    backend.OnClose([&engine, live] {
+        if (live()) SdlHaptics::Uninstall(engine);
+    });
+});
+}  // namespace
 
 SdlHaptics::Pattern SdlHaptics::PatternFor(HapticKind kind) {
     // Short and light for the many small events, long and heavy for the ends of a run.

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/DebugUi.h"
+#include "engine/device/Screen.h"
 
 namespace wob {
 namespace {
@@ -36,12 +37,13 @@ WOB_REGISTER(StepOverlay);
 class DebugOverlay : public ::testing::Test {
 protected:
     void SetUp() override { Log::Clear(); }
+    void TearDown() override { Screen::SetSize(540, 960); }
     Engine engine;
     DebugUi& ui = engine.Service<DebugUi>();
 };
 
 TEST_F(DebugOverlay, RecordsPixelLayoutAndAPressActsOnce) {
-    ui.SetScreenSize(1080, 1920);
+    Screen::SetSize(1080, 1920);
     auto* overlay = GameObject::Create("debug")->AddComponent<StepOverlay>();
     engine.Frame(1 / 60.f);
     ASSERT_EQ(ui.LastFrame().size(), 3u);

@@ -9,6 +9,7 @@
 #include "engine/backend/sdl/SdlDebug.h"
 #include "engine/core/Engine.h"
 #include "engine/device/DebugUi.h"
+#include "engine/device/Screen.h"
 
 namespace wob {
 namespace {
@@ -44,6 +45,7 @@ protected:
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(context, nullptr) << SDL_GetError();
         SDL_GL_GetDrawableSize(window, &width, &height);
+        Screen::SetSize(width, height);  // what the window backend does on open
         SdlDebug::Install(engine, window, context);
         ASSERT_NE(dynamic_cast<SdlDebug*>(engine.Service<DebugUi>().Output()), nullptr);
         overlay = GameObject::Create("debug")->AddComponent<WindowOverlay>();
@@ -53,6 +55,7 @@ protected:
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
+        Screen::SetSize(540, 960);
     }
     // One frame over a white screen, read back before the swap.
     void Frame() {
@@ -89,7 +92,6 @@ protected:
 };
 
 TEST_F(SdlDebugWindow, DrawsTheReadoutAndTheButtonWherePlaced) {
-    EXPECT_EQ(DebugUi::ScreenWidth(), width);
     Frame();
     Frame();
     // Text pixels: somewhere in the readout strip, dark blue on white.

@@ -1,0 +1,285 @@
+#include "engine/backend/sdl/SdlAudio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace wob {
+
+namespace {
+const bool registered = SdlBackend::RegisterModule("audio", [](SdlBackend& backend, Engine& engine) {
+    SdlAudio::Install(engine);
+    // Closes the device with the window, unless the engine already went (and took it along).
+    backend.OnClose([&engine] {
+        if (Engine::TryCurrent() == &engine) SdlAudio::Uninstall(engine);
+    });
+});
+}  // namespace
+
+SdlMixer::~SdlMixer() { Close(); }
+
+bool SdlMixer::Open() {
+    if (open_) return true;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("No sound device, the game plays silent: ") + SDL_GetError());
+            return false;
+        }
+        startedSubsystem_ = true;
+    }
+    if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        Log::Warning(std::string("Could not open the sound device, the game plays silent: ") + Mix_GetError());
+        if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        startedSubsystem_ = false;
+        return false;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    frequency_ = frequency;
+    channels_ = channels;
+    format_ = format;
+    Mix_AllocateChannels(CHANNELS);
+    voices_.assign(CHANNELS, Voice{});
+    open_ = true;
+    return true;
+}
+
+void SdlMixer::Close() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    voices_.clear();
+    owners_.clear();
+    Mix_CloseAudio();
+    if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    startedSubsystem_ = false;
+    open_ = false;
+}
+
+SdlMixer::SoundHandle SdlMixer::MakeSound(const std::string& name, const void* samples, size_t bytes,
+                                          SDL_AudioFormat format, int channels, int frequency) {
+    if (!open_) return nullptr;
+    if (!samples || bytes == 0 || channels <= 0 || frequency <= 0) {
+        Log::Warning("Sound clip " + name + " has no samples to play");
+        return nullptr;
+    }
+    SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(channels), frequency, format_,
+                                                 static_cast<Uint8>(channels_), frequency_);
+    if (!stream) {
+        Log::Warning("Sound clip " + name + " cannot be converted for the device: " + SDL_GetError());
+        return nullptr;
+    }
+    auto sound = std::shared_ptr<Sound>(new Sound());
+    sound->name_ = name;
+    if (SDL_AudioStreamPut(stream, samples, static_cast<int>(bytes)) != 0 || SDL_AudioStreamFlush(stream) != 0) {
+        Log::Warning("Sound clip " + name + " cannot be converted for the device: " + SDL_GetError());
+        SDL_FreeAudioStream(stream);
+        return nullptr;
+    }
+    sound->data_.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
+    const int got = SDL_AudioStreamGet(stream, sound->data_.data(), static_cast<int>(sound->data_.size()));
+    SDL_FreeAudioStream(stream);
+    sound->data_.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format_) / 8 * channels_);
+    sound->frames_ = sound->data_.size() / frameBytes;
+    if (sound->frames_ == 0) {
+        Log::Warning("Sound clip " + name + " is too short to play");
+        return nullptr;
+    }
+    sound->chunk_.allocated = 0;  // the buffer is ours, never the mixer's to free
+    sound->chunk_.abuf = sound->data_.data();
+    sound->chunk_.alen = static_cast<Uint32>(sound->frames_ * frameBytes);
+    sound->chunk_.volume = MIX_MAX_VOLUME;
+    return sound;
+}
+
+SdlMixer::OwnerState& SdlMixer::StateOf(Owner owner) {
+    for (OwnerState& s : owners_)
+        if (s.owner == owner) return s;
+    owners_.push_back({owner});
+    return owners_.back();
+}
+
+const SdlMixer::OwnerState* SdlMixer::FindState(Owner owner) const {
+    for (const OwnerState& s : owners_)
+        if (s.owner == owner) return &s;
+    return nullptr;
+}
+
+int SdlMixer::FreeChannel() {
+    int oldest = -1;
+    for (int ch = 0; ch < static_cast<int>(voices_.size()); ++ch) {
+        if (!Mix_Playing(ch)) {
+            voices_[static_cast<size_t>(ch)] = Voice{};
+            return ch;
+        }
+        const Voice& v = voices_[static_cast<size_t>(ch)];
+        if (!v.main && (oldest < 0 || v.started < voices_[static_cast<size_t>(oldest)].started)) oldest = ch;
+    }
+    // Every channel sounds: the oldest one-shot gives way, as it is the nearest to its end.
+    if (oldest >= 0) Mix_HaltChannel(oldest);
+    return oldest;
+}
+
+void SdlMixer::Apply(int channel) {
+    const Voice& v = voices_[static_cast<size_t>(channel)];
+    const OwnerState* s = FindState(v.owner);
+    float volume = s ? (s->muted ? 0.0f : s->volume) : 1.0f;
+    volume = std::clamp(volume * v.scale, 0.0f, 1.0f);
+    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+}
+
+bool SdlMixer::Start(int channel, Owner owner, const SoundHandle& sound, float scale, bool main, bool loop) {
+    Voice& v = voices_[static_cast<size_t>(channel)];
+    v = Voice{owner, sound, scale, main, ++sequence_};
+    Apply(channel);  // before the first sample is mixed, so a muted source never blips
+    if (Mix_PlayChannel(channel, &sound->chunk_, loop ? -1 : 0) < 0) {
+        Log::Warning("Could not play " + sound->Name() + ": " + Mix_GetError());
+        v = Voice{};
+        return false;
+    }
+    return true;
+}
+
+bool SdlMixer::PlayOneShot(Owner owner, const SoundHandle& sound, float volumeScale) {
+    if (!open_ || !sound) return false;
+    StateOf(owner);
+    const int ch = FreeChannel();
+    if (ch < 0) return false;
+    return Start(ch, owner, sound, std::max(volumeScale, 0.0f), false, false);
+}
+
+bool SdlMixer::Play(Owner owner, const SoundHandle& sound, bool loop) {
+    if (!open_ || !sound) return false;
+    StateOf(owner);
+    int ch = -1;
+    for (int i = 0; i < static_cast<int>(voices_.size()); ++i)
+        if (voices_[static_cast<size_t>(i)].main && voices_[static_cast<size_t>(i)].owner == owner) ch = i;
+    if (ch >= 0)
+        Mix_HaltChannel(ch);  // playing again restarts from the beginning
+    else
+        ch = FreeChannel();
+    if (ch < 0) {
+        Log::Warning("No free sound channel for " + sound->Name());
+        return false;
+    }
+    return Start(ch, owner, sound, 1.0f, true, loop);
+}
+
+void SdlMixer::Stop(Owner owner) {
+    if (!open_) return;
+    for (int ch = 0; ch < static_cast<int>(voices_.size()); ++ch)
+        if (voices_[static_cast<size_t>(ch)].owner == owner) {
+            Mix_HaltChannel(ch);
+            voices_[static_cast<size_t>(ch)] = Voice{};
+        }
+}
+
+bool SdlMixer::IsPlaying(Owner owner) const {
+    if (!open_) return false;
+    for (int ch = 0; ch < static_cast<int>(voices_.size()); ++ch) {
+        const Voice& v = voices_[static_cast<size_t>(ch)];
+        if (v.main && v.owner == owner && Mix_Playing(ch)) return true;
+    }
+    return false;
+}
+
+void SdlMixer::SetOwnerVolume(Owner owner, float volume, bool muted) {
+    if (!open_) return;
+    OwnerState& s = StateOf(owner);
+    s.volume = volume;
+    s.muted = muted;
+    for (int ch = 0; ch < static_cast<int>(voices_.size()); ++ch)
+        if (voices_[static_cast<size_t>(ch)].owner == owner && voices_[static_cast<size_t>(ch)].sound) Apply(ch);
+}
+
+void SdlMixer::Forget(Owner owner) {
+    Stop(owner);
+    std::erase_if(owners_, [owner](const OwnerState& s) { return s.owner == owner; });
+}
+
+int SdlMixer::ActiveVoices() const { return open_ ? Mix_Playing(-1) : 0; }
+
+// ------------------------------------------------------------------ the engine's output
+
+std::unique_ptr<SdlAudio> SdlAudio::Open() {
+    std::unique_ptr<SdlAudio> audio(new SdlAudio());
+    if (!audio->mixer_.Open()) return nullptr;
+    return audio;
+}
+
+SdlMixer::SoundHandle SdlAudio::SoundFor(const std::shared_ptr<AudioClip>& clip) {
+    auto it = sounds_.find(clip.get());
+    // The address alone could belong to a newer clip after the old one died.
+    if (it != sounds_.end() && it->second.clip.lock() == clip) return it->second.sound;
+    SdlMixer::SoundHandle sound =
+        mixer_.MakeSound(clip->name, clip->data.data(), clip->data.size() * sizeof(float), AUDIO_F32SYS,
+                         clip->channels, clip->frequency);
+    // A clip that cannot sound is remembered too: one warning, not one per play.
+    sounds_[clip.get()] = {clip, sound};
+    return sound;
+}
+
+void SdlAudio::Follow(AudioSource& source) {
+    const int id = source.GetInstanceID();
+    mixer_.SetOwnerVolume(id, source.volume, source.mute);
+    for (auto& [known, ref] : sources_)
+        if (known == id) return;
+    sources_.emplace_back(id, Ref<AudioSource>(source));
+}
+
+void SdlAudio::Play(AudioSource& source, std::shared_ptr<AudioClip> clip) {
+    if (!clip) return;
+    Follow(source);
+    if (SdlMixer::SoundHandle sound = SoundFor(clip))
+        mixer_.Play(source.GetInstanceID(), sound, source.loop);
+    else
+        mixer_.Stop(source.GetInstanceID());  // its old clip stops all the same
+}
+
+void SdlAudio::PlayOneShot(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale) {
+    if (!clip) return;
+    Follow(source);
+    if (SdlMixer::SoundHandle sound = SoundFor(clip)) mixer_.PlayOneShot(source.GetInstanceID(), sound, volumeScale);
+}
+
+void SdlAudio::Stop(AudioSource& source) { mixer_.Stop(source.GetInstanceID()); }
+
+bool SdlAudio::IsPlaying(const AudioSource& source) const { return mixer_.IsPlaying(source.GetInstanceID()); }
+
+void SdlAudio::Update() {
+    // Volume and mute set by the game this frame reach what is sounding now.
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        if (AudioSource* source = it->second.Get()) {
+            mixer_.SetOwnerVolume(it->first, source->volume, source->mute);
+            ++it;
+        } else {
+            mixer_.Forget(it->first);
+            it = sources_.erase(it);
+        }
+    }
+    std::erase_if(sounds_, [](const auto& entry) { return entry.second.clip.expired(); });
+}
+
+void SdlAudio::Forget(const AudioSource& source) {
+    const int id = source.GetInstanceID();
+    mixer_.Forget(id);
+    std::erase_if(sources_, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool SdlAudio::Install(Engine& engine) {
+    std::unique_ptr<SdlAudio> audio = Open();
+    if (!audio) return false;  // the recorder stays; Open logged why
+    engine.Service<Audio>().SetOutput(std::move(audio));
+    return true;
+}
+
+void SdlAudio::Uninstall(Engine& engine) {
+    if (Audio* audio = engine.FindService<Audio>())
+        if (dynamic_cast<SdlAudio*>(&audio->Output())) audio->SetOutput(nullptr);
+}
+
+}  // namespace wob

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace wob {
+namespace {
+
+// A mono 16-bit WAV file of a sine tone, as the game's sound files are stored.
+std::string SineWav(float seconds, float amplitude, float hz, int rate = 22050) {
+    const int frames = static_cast<int>(seconds * static_cast<float>(rate));
+    std::string out;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    out += "RIFF";
+    u32(36 + static_cast<uint32_t>(frames) * 2);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(static_cast<uint32_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const double v = amplitude * std::sin(2.0 * M_PI * hz * i / rate);
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0))));
+    }
+    return out;
+}
+
+std::shared_ptr<AudioClip> Clip(const std::string& name, float seconds, float amplitude, float hz) {
+    std::string error;
+    auto clip = AudioClip::FromWav(SineWav(seconds, amplitude, hz), error);
+    EXPECT_TRUE(clip) << error;
+    if (clip) clip->name = name;
+    return clip;
+}
+
+// The device's output as SDL's disk driver wrote it: signed 16-bit stereo at 44.1 kHz, in
+// real time, so the file holds what a speaker would have played.
+class SoundOut : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        file = (std::filesystem::temp_directory_path() /
+                ("wob-sound-" + std::to_string(getpid()) + "-" + info->name() + ".raw")).string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        Log::Clear();
+        ASSERT_TRUE(SdlAudio::Install(engine)) << "the disk audio driver did not open";
+        source = GameObject::Create("sfx")->AddComponent<AudioSource>();
+        source->playOnAwake = false;
+    }
+    void TearDown() override {
+        SdlAudio::Uninstall(engine);
+        std::filesystem::remove(file);
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    // Lets the device play for `ms` of real time with frames running, then closes it and
+    // reads what it wrote, as floats per channel sample.
+    std::vector<float> PlayAndRead(int ms) {
+        for (int t = 0; t < ms; t += 20) {
+            engine.Frame(0.02f);
+            SDL_Delay(20);
+        }
+        SdlAudio::Uninstall(engine);
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<float> samples(bytes.size() / 2);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+            samples[i] = static_cast<float>(v) / 32767.0f;
+        }
+        return samples;
+    }
+    static float Peak(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
+        float peak = 0;
+        for (size_t i = from; i < std::min(to, s.size()); ++i) peak = std::max(peak, std::fabs(s[i]));
+        return peak;
+    }
+    static size_t Loud(const std::vector<float>& s) {
+        size_t n = 0;
+        for (float v : s) n += std::fabs(v) > 0.01f;
+        return n;
+    }
+
+    Engine engine;
+    std::string file;
+    AudioSource* source = nullptr;
+};
+
+TEST_F(SoundOut, TwoOneShotsOverlapInsteadOfCuttingEachOther) {
+    auto gem = Clip("gem", 0.3f, 0.3f, 440);
+    auto punch = Clip("punch", 0.3f, 0.3f, 440);
+    source->PlayOneShot(gem, 1.0f);
+    source->PlayOneShot(punch, 1.0f);
+    EXPECT_EQ(static_cast<SdlAudio&>(engine.Service<Audio>().Output()).Mixer().ActiveVoices(), 2);
+    std::vector<float> out = PlayAndRead(500);
+    ASSERT_GT(out.size(), 44100u / 2) << "the device wrote too little";
+    // 0.3 s of tone on both channels, with resampling edges allowed for.
+    EXPECT_GT(Loud(out), static_cast<size_t>(0.25 * 44100 * 2));
+    // In phase and overlapping, the two tones add up; one alone peaks at 0.3.
+    EXPECT_NEAR(Peak(out), 0.6f, 0.03f);
+}
+
+TEST_F(SoundOut, VolumeScalesAndAMutedSourceIsSilent) {
+    auto muted = GameObject::Create("click")->AddComponent<AudioSource>();
+    muted->playOnAwake = false;
+    muted->mute = true;
+    source->volume = 0.5f;
+    auto tone = Clip("DM-CGS-32", 0.3f, 0.8f, 330);
+    muted->PlayOneShot(tone, 1.0f);
+    source->PlayOneShot(tone, 0.5f);  // 0.8 × 0.5 × 0.5
+    std::vector<float> out = PlayAndRead(500);
+    EXPECT_GT(Loud(out), 0u);
+    EXPECT_NEAR(Peak(out), 0.2f, 0.02f);
+}
+
+TEST_F(SoundOut, MusicLoopsUntilStoppedAndAMuteMidwayReachesIt) {
+    source->clip = Clip("music", 0.1f, 0.4f, 220);
+    source->loop = true;
+    source->Play();
+    for (int i = 0; i < 15; ++i) {  // 0.3 s: three times the clip's length
+        engine.Frame(0.02f);
+        SDL_Delay(20);
+    }
+    EXPECT_TRUE(source->isPlaying());
+    source->mute = true;  // followed by the output in the next frame
+    std::vector<float> out = PlayAndRead(300);
+    // Loud for the first stretch, then the muted loop: a quiet tail in the file.
+    const size_t rate = 44100 * 2;
+    EXPECT_NEAR(Peak(out, 0, rate * 3 / 10), 0.4f, 0.03f);
+    EXPECT_LT(Peak(out, out.size() - rate / 10), 0.01f);
+}
+
+TEST_F(SoundOut, PlayRestartsAndStopEndsTheSourcesSound) {
+    source->clip = Clip("hit-01", 1.0f, 0.5f, 440);
+    source->Play();
+    source->Play();  // restarts on the same voice, never a second copy
+    SdlMixer& mixer = static_cast<SdlAudio&>(engine.Service<Audio>().Output()).Mixer();
+    EXPECT_EQ(mixer.ActiveVoices(), 1);
+    source->PlayOneShot(source->clip, 1.0f);
+    EXPECT_EQ(mixer.ActiveVoices(), 2);
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(mixer.ActiveVoices(), 0);
+    std::vector<float> out = PlayAndRead(200);
+    EXPECT_LT(Peak(out), 0.01f);
+}
+
+TEST(SoundOutFallback, NoSoundDeviceKeepsTheRecorderAndTheGameGoesOn) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Engine engine;
+    Log::Clear();
+    EXPECT_FALSE(SdlAudio::Install(engine));
+    EXPECT_TRUE(Log::Contains("plays silent", LogLevel::Warning));
+    auto* source = GameObject::Create("sfx")->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    std::string error;
+    source->PlayOneShot(AudioClip::FromWav(SineWav(0.1f, 0.5f, 440), error), 0.45f);
+    ASSERT_NE(engine.Service<Audio>().Recorder(), nullptr);
+    EXPECT_EQ(engine.Service<Audio>().Recorder()->played.size(), 1u);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace wob

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/audio/Audio.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlDebug.h"
+#include "engine/backend/sdl/SdlHaptics.h"
+#include "engine/core/Engine.h"
+#include "engine/device/DebugUi.h"
+#include "engine/device/Haptics.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+
+namespace wob {
+namespace {
+
+// The window backend with every device module: each one plugs itself in when the window opens,
+// events pushed into SDL's queue reach the input state, and closing the window puts the
+// recorders back.
+TEST(WindowModules, PlugInOnOpenFeedInputAndLetGoOnClose) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    Engine engine;
+    {
+        SdlBackend backend;
+        BackendOptions options;
+        ASSERT_TRUE(backend.Open(engine, options));
+        EXPECT_NE(dynamic_cast<SdlAudio*>(&engine.Service<Audio>().Output()), nullptr);
+        EXPECT_NE(dynamic_cast<SdlDebug*>(engine.Service<DebugUi>().Output()), nullptr);
+        EXPECT_NE(dynamic_cast<SdlHaptics*>(&engine.Service<Haptics>().Output()), nullptr);
+
+        // The display's own events (the pointer entering the new window) come first.
+        ASSERT_TRUE(backend.RunFrame(engine));
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_SPACE;
+        ASSERT_EQ(SDL_PushEvent(&key), 1);
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 10;
+        click.button.y = 0;
+        ASSERT_EQ(SDL_PushEvent(&click), 1);
+        ASSERT_TRUE(backend.RunFrame(engine));
+        EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+        EXPECT_TRUE(Input::GetMouseButtonDown(0));
+        const float scale = static_cast<float>(backend.DrawableWidth()) / 540.0f;
+        EXPECT_FLOAT_EQ(Input::MousePosition().x, 10 * scale);
+        EXPECT_FLOAT_EQ(Input::MousePosition().y, static_cast<float>(Screen::height));
+    }
+    EXPECT_NE(engine.Service<Audio>().Recorder(), nullptr);
+    EXPECT_EQ(engine.Service<DebugUi>().Output(), nullptr);
+    EXPECT_NE(engine.Service<Haptics>().Recorder(), nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
+}  // namespace
+}  // namespace wob
