@@ -216,7 +216,7 @@ SdlMixer::SoundHandle SdlAudio::SoundFor(const std::shared_ptr<AudioClip>& clip)
     // The address alone could belong to a newer clip after the old one died.
     if (it != sounds_.end() && it->second.clip.lock() == clip) return it->second.sound;
     SdlMixer::SoundHandle sound =
-        mixer_.MakeSound(clip->name, clip->data.data(), clip->data.size() * sizeof(float), AUDIO_F32SYS,
+        mixer_.MakeSound(clip->resourcePath.empty() ? clip->name : clip->resourcePath, clip->data.data(), clip->data.size() * sizeof(float), AUDIO_F32SYS,
                          clip->channels, clip->frequency);
     // A clip that cannot sound is remembered too: one warning, not one per play.
     sounds_[clip.get()] = {clip, sound};

@@ -168,6 +168,20 @@ TEST_F(SoundOut, PlayRestartsAndStopEndsTheSourcesSound) {
     EXPECT_LT(Peak(out), 0.01f);
 }
 
+TEST_F(SoundOut, AClipWithNothingToPlayWarnsOnceAndStaysSilent) {
+    auto empty = AudioClip::FromSamples("broken", 22050, 1, {});
+    auto noChannels = AudioClip::FromSamples("odd", 22050, 0, {0.5f, 0.5f});
+    source->PlayOneShot(empty, 1.0f);
+    source->PlayOneShot(empty, 1.0f);
+    source->clip = noChannels;
+    source->Play();
+    EXPECT_EQ(Log::Count("broken has no samples"), 1u);
+    EXPECT_EQ(Log::Count("odd has no samples"), 1u);
+    EXPECT_FALSE(source->isPlaying());
+    std::vector<float> out = PlayAndRead(100);
+    EXPECT_LT(Peak(out), 0.01f);
+}
+
 TEST(SoundOutFallback, NoSoundDeviceKeepsTheRecorderAndTheGameGoesOn) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Engine engine;
