@@ -168,7 +168,8 @@ const bool builtInKinds [[maybe_unused]] = [] {
 }  // namespace
 
 void Resources::SetRoot(const fs::path& dir) {
-    if (S().root != dir) S().assets.clear();
+    // Whatever came from the old root may not exist under the new one.
+    if (S().root != dir) UnloadAll();
     S().root = dir;
 }
 const fs::path& Resources::Root() { return S().root; }

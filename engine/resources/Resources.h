@@ -23,6 +23,7 @@ class GameObject;
 // path; failures are not, so a later request tries again.
 class Resources {
 public:
+    // A new root drops everything cached from the old one (assets, and the current engine's templates).
     static void SetRoot(const std::filesystem::path& dir);
     static const std::filesystem::path& Root();
 
