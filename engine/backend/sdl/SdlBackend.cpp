@@ -265,6 +265,10 @@ bool SdlBackend::RunFrame(Engine& engine) {
     return !engine.QuitRequested();
 }
 
+void SdlBackend::SwapBuffers() {
+    if (state_->window) SDL_GL_SwapWindow(state_->window);
+}
+
 bool SdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!state_->window || state_->frame == 0) return false;
     SDL_GL_MakeCurrent(state_->window, state_->context);
@@ -303,7 +307,7 @@ int SdlBackend::Run(Engine& engine) {
         const bool last = !more || (budget >= 0 && frame + 1 >= budget);
         // The screenshot is the last frame's picture, read from the back buffer before the swap.
         if (last && !state_->options.screenshot.empty() && !SaveScreenshot(state_->options.screenshot)) code = 1;
-        SDL_GL_SwapWindow(state_->window);
+        SwapBuffers();
         if (!more) break;
         if (engine.targetFrameRate > 0) {
             const double step = 1.0 / engine.targetFrameRate;

@@ -36,6 +36,8 @@ public:
     // One frame of the loop above (tests and benchmarks step it themselves). False once the
     // game asked to quit or the window was closed.
     bool RunFrame(Engine& engine);
+    // Shows the frame `RunFrame` drew (`Run` does this after each frame and its screenshot).
+    void SwapBuffers();
     // The last rendered frame as RGBA rows, top row first. Empty before the first frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Writes the last rendered frame as a PNG; false (logged) when the file cannot be written.
