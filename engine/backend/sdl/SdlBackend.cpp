@@ -61,6 +61,7 @@ struct SdlBackend::State {
     bool pausedSent = false;
     bool fullscreen = false;
     bool closed = false;
+    bool outputInstalled = false;
     int drawableWidth = 1, drawableHeight = 1;
     int frame = 0;
     Uint64 lastCounter = 0;
@@ -77,10 +78,12 @@ void SdlBackend::Close() {
     for (auto& h : state_->handlers)
         if (h.stage == 3 && h.onFrame) h.onFrame();
     state_->handlers.clear();
-    if (state_->engine) {
-        // The engine may outlive this window (tests): it goes back to drawing nothing.
+    // The engine may outlive this window (tests): it goes back to drawing nothing. When the
+    // engine has already gone (a failed start in main), there is nothing to detach.
+    if (state_->outputInstalled && Engine::TryCurrent() == state_->engine) {
         if (Graphics* g = state_->engine->FindService<Graphics>()) g->SetOutput(nullptr);
     }
+    state_->outputInstalled = false;
     if (state_->context && state_->window) SDL_GL_MakeCurrent(state_->window, state_->context);
     state_->renderer.reset();
     if (state_->context) SDL_GL_DeleteContext(state_->context);
@@ -172,6 +175,7 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
     }
     UpdateDrawableSize();
     Graphics::Of(engine).SetOutput(std::make_unique<ForwardingOutput>(state_->renderer.get()));
+    state_->outputInstalled = true;
     for (auto& [name, install] : Modules()) {
         if (install) install(*this, engine);
     }
