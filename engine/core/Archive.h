@@ -7,6 +7,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -56,6 +57,13 @@ private:
     static bool Accepts(Object* o) { return dynamic_cast<T*>(o) != nullptr; }
 };
 
+// One key of a curve in content form: { "time": 0, "value": 1, "inTangent": 0, "outTangent": 0 }
+// (missing members keep 0). Curves are written as an array of these.
+struct ArchivedKeyframe {
+    Keyframe key;
+    void Serialize(Archive& ar);
+};
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -95,6 +103,20 @@ void Archive::Field(const char* name, T& value) {
         Floats(name, &value.r, 4);
     } else if constexpr (std::is_same_v<T, Quaternion>) {
         Rotation(name, value);
+    } else if constexpr (std::is_same_v<T, AnimationCurve>) {
+        // Absent in a file: the curve keeps the default its owner gave it.
+        size_t size = value.Keys().size();
+        if (!BeginArray(name, size)) return;
+        std::vector<Keyframe> keys = IsReading() ? std::vector<Keyframe>(size) : value.Keys();
+        for (size_t i = 0; i < size; ++i) {
+            BeginElement(i);
+            ArchivedKeyframe k{keys[i]};
+            Field(nullptr, k);
+            keys[i] = k.key;
+            EndElement();
+        }
+        EndArray();
+        if (IsReading()) value.SetKeys(std::move(keys));
     } else if constexpr (IsRef<T>::value) {
         using Target = std::remove_pointer_t<decltype(value.Get())>;
         Object* o = value.Get();
@@ -132,6 +154,13 @@ void Archive::Field(const char* name, T& value) {
     } else {
         static_assert(sizeof(T) == 0, "Archive::Field: unsupported field type");
     }
+}
+
+inline void ArchivedKeyframe::Serialize(Archive& ar) {
+    ar.Field("time", key.time);
+    ar.Field("value", key.value);
+    ar.Field("inTangent", key.inTangent);
+    ar.Field("outTangent", key.outTangent);
 }
 
 }  // namespace wob

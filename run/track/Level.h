@@ -1,0 +1,68 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/tween/TweenHandle.h"
+#include "run/track/EnvironmentTheme.h"
+#include "run/track/LevelPart.h"
+
+namespace wob {
+
+class EnvironmentPart;
+class LevelHost;
+
+// A level: the ordered chain of track parts below it and the runner's progress along it. The
+// runner moves by distance alone; the current part's path turns that distance into its place
+// and facing every frame.
+class Level final : public Component {
+    WOB_COMPONENT(Level)
+public:
+    // Name of the template appended as the finish stretch of every level.
+    static constexpr const char* FINISH_LINE_TEMPLATE = "FinishLine";
+
+    float flySpeedMultiply = 2.0f;
+    std::vector<Ref<LevelPart>> levelParts;
+    EnvironmentTheme theme = EnvironmentTheme::PurpleCity;
+    int iPath = 0;
+    float travelDistance;
+    float totalPartTravelDistance = 0.0f;
+    std::vector<Ref<EnvironmentPart>> environmentParts;
+    // Who the level reports to; null means the run controller (`Gameplay::Instance`).
+    LevelHost* host = nullptr;
+
+    Level();
+
+    void Init();
+    void DoFrame();
+
+    // The part the runner is on; the last part once it has passed the end. Null without parts.
+    LevelPart* CurrentPart() const;
+    float Width() const;
+    float TravelDistance() const { return travelDistance; }
+    float TravelTime() const;
+    float GlobalTravelDistance() const { return totalPartTravelDistance + travelDistance; }
+    // Sum of the part lengths, the finish gates' flight left out.
+    float Length() const { return length; }
+    void SetLength(float value) { length = value; }
+
+    void ThrowBack(float distance);
+    void ValidateLevelPart();
+    void RandomTheme();
+    void RefreshEnvironment();
+    void changeFogColor();
+
+    void Serialize(Archive& ar) override;
+
+private:
+    LevelHost* Host();
+    // Puts the runner where the current part's path says for the travel distance.
+    void PlaceRunner();
+    void StartNearFogFade();
+    std::vector<Ref<LevelPart>> ActiveParts() const;
+
+    float length = 0.0f;
+    TweenHandle fogFade;
+};
+
+}  // namespace wob
