@@ -4,12 +4,16 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/device/Screen.h"
 #include "engine/render/RenderSettings.h"
 
 namespace wob::test {
 
-void WindowTest::OpenWindow(int width, int height) {
+void WindowTest::SetUp() {
     if (!SdlBackend::DisplayAvailable()) GTEST_SKIP() << "no display (run the tests under xvfb-run)";
+}
+
+void WindowTest::OpenWindow(int width, int height) {
     RenderSettings::Reset();
     engine_ = std::make_unique<Engine>();
     engine_->targetFrameRate = 0;
@@ -25,6 +29,7 @@ void WindowTest::TearDown() {
     backend_.reset();
     engine_.reset();
     RenderSettings::Reset();
+    Screen::SetSize(540, 960);  // the headless size other tests expect
 }
 
 void WindowTest::Render(int frames) {

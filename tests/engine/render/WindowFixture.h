@@ -17,6 +17,8 @@ namespace wob::test {
 // display), steps frames, and reads the picture back.
 class WindowTest : public ::testing::Test {
 protected:
+    // Skips the test when there is no display to open a window on.
+    void SetUp() override;
     void OpenWindow(int width, int height);
     void TearDown() override;
 
