@@ -9,10 +9,11 @@ namespace wob::RoadCreator {
 
 namespace {
 constexpr int TOP_TEXTURE_WIDTH = 64;
-const Color TOP{0.96f, 0.95f, 0.98f, 1.0f};
-const Color TOP_SHADE{0.86f, 0.87f, 0.94f, 1.0f};
-const Color EDGE_LINE{1.0f, 0.72f, 0.30f, 1.0f};
-const Color SIDE{0.45f, 0.40f, 0.70f, 1.0f};
+// Chosen for the scene's light, which brightens an upward face by about a fifth.
+const Color TOP{0.80f, 0.80f, 0.86f, 1.0f};
+const Color TOP_SHADE{0.68f, 0.70f, 0.82f, 1.0f};
+const Color EDGE_LINE{0.98f, 0.62f, 0.24f, 1.0f};
+const Color SIDE{0.40f, 0.35f, 0.64f, 1.0f};
 }  // namespace
 
 std::shared_ptr<Texture2D> RoadLook::TopTexture() {
