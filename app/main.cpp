@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     wob::DataFolder::Ensure();
     wob::PlayerPrefs::Use(wob::SqliteStore::Open(wob::DataFolder::Path() / "wobbleway.db"));
     wob::Resources::SetRoot(contentDir);
+    if (std::error_code ec; !std::filesystem::is_directory(contentDir, ec))
+        wob::Log::Warning("--content: " + contentDir + " is not a folder; no scene or resource will load");
 
     wob::Random::InitState(seed);
     wob::Engine engine;
