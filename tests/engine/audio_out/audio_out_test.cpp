@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,8 @@
 namespace wob {
 namespace {
 
-// A mono 16-bit WAV file of a sine tone, as the game's sound files are stored.
+// A mono 16-bit WAV file of a sine tone (a steady level at 0 Hz), as the game's sound files
+// are stored. 5 ms fades keep the edges from ringing when the device resamples it.
 std::string SineWav(float seconds, float amplitude, float hz, int rate = 22050) {
     const int frames = static_cast<int>(seconds * static_cast<float>(rate));
     std::string out;
@@ -41,7 +43,9 @@ std::string SineWav(float seconds, float amplitude, float hz, int rate = 22050) 
     out += "data";
     u32(static_cast<uint32_t>(frames) * 2);
     for (int i = 0; i < frames; ++i) {
-        const double v = amplitude * std::sin(2.0 * M_PI * hz * i / rate);
+        const double fade = std::min({1.0, i / (0.005 * rate), (frames - 1 - i) / (0.005 * rate)});
+        const double wave = hz > 0 ? std::sin(2.0 * M_PI * hz * i / rate) : 1.0;
+        const double v = amplitude * fade * wave;
         u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0))));
     }
     return out;
@@ -98,9 +102,9 @@ protected:
         for (size_t i = from; i < std::min(to, s.size()); ++i) peak = std::max(peak, std::fabs(s[i]));
         return peak;
     }
-    static size_t Loud(const std::vector<float>& s) {
+    static size_t Loud(const std::vector<float>& s, float above = 0.01f) {
         size_t n = 0;
-        for (float v : s) n += std::fabs(v) > 0.01f;
+        for (float v : s) n += std::fabs(v) > above;
         return n;
     }
 
@@ -110,17 +114,19 @@ protected:
 };
 
 TEST_F(SoundOut, TwoOneShotsOverlapInsteadOfCuttingEachOther) {
-    auto gem = Clip("gem", 0.3f, 0.3f, 440);
-    auto punch = Clip("punch", 0.3f, 0.3f, 440);
+    // Steady levels rather than tones: the second one-shot may start a mixing buffer after the
+    // first, and two tones out of phase would not simply add up.
+    auto gem = Clip("gem", 0.3f, 0.3f, 0);
+    auto punch = Clip("punch", 0.3f, 0.3f, 0);
     source->PlayOneShot(gem, 1.0f);
     source->PlayOneShot(punch, 1.0f);
     EXPECT_EQ(static_cast<SdlAudio&>(engine.Service<Audio>().Output()).Mixer().ActiveVoices(), 2);
     std::vector<float> out = PlayAndRead(500);
     ASSERT_GT(out.size(), 44100u / 2) << "the device wrote too little";
-    // 0.3 s of tone on both channels, with resampling edges allowed for.
     EXPECT_GT(Loud(out), static_cast<size_t>(0.25 * 44100 * 2));
-    // In phase and overlapping, the two tones add up; one alone peaks at 0.3.
-    EXPECT_NEAR(Peak(out), 0.6f, 0.03f);
+    // Both sounding at once add up to 0.6; one alone stays at 0.3.
+    EXPECT_GT(Loud(out, 0.55f), static_cast<size_t>(0.2 * 44100 * 2));
+    EXPECT_LT(Peak(out), 0.66f);
 }
 
 TEST_F(SoundOut, VolumeScalesAndAMutedSourceIsSilent) {
