@@ -241,7 +241,9 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::
         return nullptr;
     }
     const Kind& kind = kindIt->second;
-    const std::string key = kind.extension + "|" + path;
+    // One file can be read as several kinds (a picture as a texture and as a sprite): each kind
+    // keeps its own cache entry.
+    const std::string key = kind.extension + "|" + TypeLabel(type) + "|" + path;
     if (auto it = S().assets.find(key); it != S().assets.end()) return it->second;
     std::optional<fs::path> file = Locate(path, kind.extension);
     if (!file) return nullptr;

@@ -22,6 +22,7 @@
 #include "engine/render/Texture.h"
 #include "engine/resources/DataAsset.h"
 #include "engine/resources/Font.h"
+#include "engine/ui/Sprite.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +111,9 @@ TEST(Pictures, PngsDecodeAndBadOnesAreRefused) {
     EXPECT_EQ(tex->GetPixel(0, 1), Color(1, 0, 0, 1)) << "row 1 is the picture's top row";
     EXPECT_NEAR(tex->GetPixel(2, 0).a, 128 / 255.0f, 1e-6);
     EXPECT_EQ(tex->resourcePath, "Skins/Preview/Lava");
+    // The same picture also reads as a sprite, and as a texture again afterwards.
+    EXPECT_TRUE(Resources::Load<Sprite>("Skins/Preview/Lava"));
+    EXPECT_EQ(Resources::Load<Texture2D>("Skins/Preview/Lava"), tex);
 
     root.Dir().Write("content/Skins/Preview/Junk.png", "this is not a picture");
     std::string huge = Png(1, 1, {0, 0, 0, 0});
