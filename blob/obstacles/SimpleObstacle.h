@@ -1,0 +1,14 @@
+#pragma once
+#include "blob/element/Element.h"
+
+namespace wob {
+
+// A plain hazard: anything that touches it is knocked off.
+class SimpleObstacle final : public Element {
+    WOB_COMPONENT(SimpleObstacle)
+public:
+    void Init() override {}
+    void OnHit(IPlayerCollider* collider) override;
+};
+
+}  // namespace wob

@@ -1,0 +1,90 @@
+#include "blob/pickups/BonusCoinElement.h"
+
+#include <vector>
+
+#include "blob/obstacles/ElementRun.h"
+#include "blob/pickups/CollectFx.h"
+#include "engine/core/Archive.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
+#include "run/controller/Character.h"
+#include "run/controller/Gameplay.h"
+
+namespace wob {
+
+WOB_REGISTER(BonusCoinElement);
+
+namespace {
+void SetMaterialAlpha(Renderer* r, size_t slot, float alpha) {
+    if (!r) return;
+    // Each balloon fades by its own distance, so it works on its own copies of the materials.
+    std::vector<std::shared_ptr<Material>> own = r->GetMaterials();
+    if (slot >= own.size() || !own[slot]) return;
+    own[slot]->color.a = alpha;
+}
+}  // namespace
+
+void BonusCoinElement::SetColor(const Color& mainColor, const Color& /*secondColor*/) {
+    Gameplay* run = ElementRun::Controller();
+    if (!run || !run->IsPlaying()) return;
+    if (Renderer* r = balloonRender.Get())
+        if (auto m = r->GetMaterial()) m->color = mainColor;
+    if (ParticleSystem* burst = earnCoinFx.Get()) burst->startColor = mainColor;
+    if (Renderer* r = textRender.Get())
+        if (auto m = r->GetMaterial()) m->color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void BonusCoinElement::SetAlpha(float alpha) {
+    SetMaterialAlpha(balloonRender.Get(), 0, alpha);
+    SetMaterialAlpha(balloonRender.Get(), 1, alpha);
+    SetMaterialAlpha(textRender.Get(), 0, alpha);
+}
+
+void BonusCoinElement::SetText(const std::string& text) {
+    if (TextMesh* label = textMesh.Get()) label->text = text;
+}
+
+void BonusCoinElement::Init() {
+    if (ParticleSystem* burst = earnCoinFx.Get()) burst->gameObject().SetActive(false);
+    if (GameObject* m = model.Get()) m->SetActive(false);
+}
+
+void BonusCoinElement::OnHit(IPlayerCollider*) {
+    Gameplay* run = ElementRun::Controller();
+    if (!run || run->Finished) return;
+    for (Collider* c : GetComponentsInChildren<Collider>()) c->SetEnabled(false);
+
+    Character* runner = run->GetCharacter();
+    ParticleSystem* burst = earnCoinFx.Get();
+    Transform* head = runner ? runner->Head() : nullptr;
+    // Without a head or a centre there is nothing to aim at: count it as a miss, so the bonus
+    // still ends with the landing.
+    const bool caught = head && burst &&
+                        Vector3::Distance(head->TransformPoint({0.0f, 0.5f, 0.0f}), burst->transform().Position()) < radius;
+    if (!caught) {
+        run->Land();
+        return;
+    }
+
+    ++XCount;
+    run->EarnedGem += BONUS_GEM_VALUE;
+    CollectFx::Release(&burst->gameObject());
+    if (Renderer* r = balloonRender.Get()) r->gameObject().SetActive(false);
+    if (GameObject* m = model.Get()) m->transform().SetLocalPosition({0.0f, 0.04f, 1.2f});
+    ElementRun::PlaySfx("DM-CGS-32", 0.5f);
+}
+
+void BonusCoinElement::Serialize(Archive& ar) {
+    Element::Serialize(ar);
+    ar.Field("model", model);
+    ar.Field("earnCoinFx", earnCoinFx);
+    ar.Field("textMesh", textMesh);
+    ar.Field("balloonRender", balloonRender);
+    ar.Field("textRender", textRender);
+    ar.Field("radius", radius);
+}
+
+}  // namespace wob
