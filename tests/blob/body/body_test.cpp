@@ -227,3 +227,31 @@ TEST_F(BodyTest, ASkinWithoutAModelKeepsTheBuiltInLookAndNoLookMeansBlackEffects
 
 }  // namespace
 }  // namespace wob::test
+
+namespace wob::test {
+namespace {
+
+TEST_F(BodyTest, EverySkinOfTheCatalogueBringsAWholeFigure) {
+    const ShopData* catalogue = ShopManager::Instance()->Data();
+    ASSERT_NE(catalogue, nullptr);
+    for (const std::string& skin : catalogue->skinList) {
+        ShopManager::Instance()->data.currentSkin = skin;
+        model->SetActive(true);
+        blob->Init();
+        const SkinModel* look = blob->SkinModel();
+        ASSERT_NE(look, nullptr) << skin;
+        EXPECT_EQ(blob->muscles.size(), 6u) << skin;
+        for (const auto& [type, m] : blob->muscles) EXPECT_NE(m->blobRenderer(), nullptr) << skin << " " << EnumName(type);
+        ASSERT_TRUE(blob->bubbleModel) << skin;
+        EXPECT_FALSE(blob->bubbleModel->ActiveSelf()) << skin;
+        // The body is drawn in the skin's colour.
+        auto* body = blob->Muscle(BlobType::Body)->blobRenderer()->GetComponent<MeshRenderer>();
+        ASSERT_NE(body, nullptr) << skin;
+        EXPECT_EQ(body->SharedMaterial()->color, look->mainColor) << skin;
+        if (GameObject* worn = &look->gameObject(); worn != model) Object::Destroy(worn);
+        Seconds(0.02f);
+    }
+}
+
+}  // namespace
+}  // namespace wob::test
