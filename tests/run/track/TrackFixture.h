@@ -51,13 +51,6 @@ private:
     Vector3 GetPointAtTimeConst(float t) const { return transform().TransformPoint(Vector3(0, 0, length * t)); }
 };
 
-// Stands where the level's own test double of the finish gates would: the exact-type rule
-// reads the type's name.
-class FinishLineLookalike final : public TestPart {
-public:
-    const char* TypeName() const override { return "FinishLine"; }
-};
-
 // A track element that only remembers when it was set up.
 class Marker final : public Element {
     WOB_COMPONENT(Marker)

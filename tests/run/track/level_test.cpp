@@ -3,6 +3,7 @@
 #include "engine/core/ObjectTree.h"
 #include "engine/math/Random.h"
 #include "run/GameConstanst.h"
+#include "run/finish/FinishLine.h"
 #include "run/track/EnvironmentPart.h"
 #include "run/track/TrackFixture.h"
 
@@ -215,7 +216,7 @@ TEST_F(LevelTest, FinishTemplateBecomesTheLastPart) {
 TEST_F(LevelTest, FinishGatesStayOutOfTheLengthAndAMissingTemplateIsSilent) {
     Level* level = MakeLevel();
     AddPart(level, "Road")->length = 30.0f;
-    AddPart<FinishLineLookalike>(level, "Gates")->length = 10.0f;
+    AddPart<FinishLine>(level, "Gates")->length = 10.0f;
     level->Init();
     EXPECT_EQ(level->levelParts.size(), 2u);
     EXPECT_FLOAT_EQ(level->Length(), 30.0f);
