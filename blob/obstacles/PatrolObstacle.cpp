@@ -6,6 +6,7 @@
 #include "blob/obstacles/ElementRun.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/tween/Tweens.h"
@@ -22,7 +23,10 @@ void PatrolObstacle::Init() {
         std::swap(from, to);
     }
     Transform* part = move.Get();
-    if (!part) return;
+    if (!part) {
+        Log::Warning("PatrolObstacle on '" + Name() + "' has no moving part (move); it stands still");
+        return;
+    }
     part->SetLocalPosition(from);
 
     // A second Init (the author's re-validate) must not leave two walks fighting over the part.

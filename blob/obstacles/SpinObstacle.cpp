@@ -3,6 +3,7 @@
 #include "blob/obstacles/ElementRun.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 
 namespace wob {
@@ -11,7 +12,10 @@ WOB_REGISTER(SpinObstacle);
 
 void SpinObstacle::Init() {
     Transform* part = move.Get();
-    if (!part) return;
+    if (!part) {
+        Log::Warning("SpinObstacle on '" + Name() + "' has no spinning part (move); it stands still");
+        return;
+    }
     mySequence.Kill();
     mySequence = Tweens::Sequence()
                      .Append(Tweens::LocalRotate(*part, end, time, RotateMode::FastBeyond360).SetEase(ease))

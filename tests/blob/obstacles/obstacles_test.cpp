@@ -43,6 +43,8 @@ TEST_F(ObstacleTest, ColourBlockShrinksByItsLevelAndSoundsLouderTheDarkerItIs) {
         PutPartAt(BlobType::Body, row->transform().TransformPoint({0.1f, 0.7f, 0.0f}));
 
         row->OnHit(Part(BlobType::LegLeft));
+        Stranger stranger;
+        row->OnHit(&stranger);
         EXPECT_FLOAT_EQ(blob->currentSize, 1.0f) << "only the body counts";
         EXPECT_EQ(SoundsHeard(), 0u);
 
@@ -269,6 +271,12 @@ TEST_F(ObstacleTest, CubeCountsItsHitsInItsSlotAfterItHasTumbledAway) {
 
     hitMiddle(BlobType::Head);
     EXPECT_TRUE(Attached(BlobType::Head)) << "a spent slot is harmless";
+
+    // Beyond the outermost cube there is no slot to hit.
+    PutPartAt(BlobType::LegLeft, row->transform().TransformPoint({3.0f, 0.3f, 0.0f}));
+    row->OnHit(Part(BlobType::LegLeft));
+    EXPECT_TRUE(Attached(BlobType::LegLeft));
+    EXPECT_EQ(row->values[2], 1);
     EXPECT_EQ(SoundsHeard(), 0u);
 }
 
@@ -302,6 +310,16 @@ TEST_F(ObstacleTest, RandomPatrolStartsFromItsEndAndNeverWaitsLessThanNothing) {
             Object::Destroy(&patrol->gameObject());
         }
     }
+}
+
+TEST_F(ObstacleTest, MovingHazardWithoutItsMovingPartSaysSoAndStandsStill) {
+    GameObject* walker = GameObject::Create("Walker");
+    walker->AddComponent<PatrolObstacle>()->Init();
+    GameObject* spinner = GameObject::Create("Spinner");
+    spinner->AddComponent<SpinObstacle>()->Init();
+    EXPECT_TRUE(Log::Contains("PatrolObstacle on 'Walker' has no moving part", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("SpinObstacle on 'Spinner' has no spinning part", LogLevel::Warning));
+    Seconds(0.5f);
 }
 
 TEST_F(ObstacleTest, SpinnerTurnsForTheWholeRun) {
