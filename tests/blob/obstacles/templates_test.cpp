@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ElementFixture.h"
+#include "blob/element/GroupElement.h"
 #include "blob/obstacles/BlockObstacle.h"
 #include "blob/obstacles/BreakObstacle.h"
 #include "blob/obstacles/GateElement.h"
@@ -71,6 +72,15 @@ TEST_F(TemplateTest, EveryTemplateLoadsAndSetsUpWithoutComplaint) {
         EXPECT_FALSE(Log::Contains("", LogLevel::Error));
         Object::Destroy(copy);
     }
+}
+
+TEST_F(TemplateTest, GemRowCountsItsGemsFromTheRowsOwnDistance) {
+    auto* row = Place<GroupElement>("Elements/GemRowRight");
+    row->SetPosition(40.0f);
+    std::vector<float> at;
+    for (CoinElement* gem : row->GetComponentsInChildren<CoinElement>(true)) at.push_back(gem->Position());
+    EXPECT_EQ(at, (std::vector<float>{40.0f, 42.0f, 44.0f, 46.0f, 48.0f}));
+    EXPECT_FLOAT_EQ(row->GetLength(), 48.0f);
 }
 
 TEST_F(TemplateTest, GemIsTakenOnceWhateverPartsRunThroughIt) {
