@@ -5,6 +5,7 @@
 #include "blob/body/Blob.h"
 #include "blob/body/BlobMuscle.h"
 #include "blob/body/BlobType.h"
+#include "blob/obstacles/BreakObstacle.h"
 #include "blob/obstacles/ElementRun.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
@@ -64,6 +65,8 @@ void MaterialObstacle::OnHit(IPlayerCollider* collider) {
                     Transform* pieces = variant.GetChild(0);
                     pieces->SetParent(&transform(), true);
                     pieces->gameObject().SetActive(true);
+                    // The chunks tumble apart and melt away rather than stand where the block was.
+                    for (Transform* chunk : pieces->Children()) TumbleAway(*chunk, 0.4f);
                 }
             }
         }
