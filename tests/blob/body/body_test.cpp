@@ -2,6 +2,7 @@
 #include <string>
 
 #include "BodyFixture.h"
+#include "engine/core/ObjectTree.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -251,6 +252,41 @@ TEST_F(BodyTest, EverySkinOfTheCatalogueBringsAWholeFigure) {
         if (GameObject* worn = &look->gameObject(); worn != model) Object::Destroy(worn);
         Seconds(0.02f);
     }
+}
+
+}  // namespace
+}  // namespace wob::test
+
+namespace wob::test {
+namespace {
+
+// The blob as the run scene writes it: the built-in figure from its template, the shipped
+// burst and splat effects by path.
+TEST_F(BodyTest, ABlobFromContentUsesTheShippedFigureAndEffects) {
+    const auto entry = nlohmann::json::parse(R"({
+        "name": "SceneBlob",
+        "components": [ { "type": "Blob", "explodeFX": "Elements/Fx/Burst", "splatFX": "Elements/Fx/Splat",
+                          "growSize": 0.2 } ],
+        "children": [ { "template": "Skins/Default" } ]
+    })");
+    GameObject* root = ObjectTree::Load(entry, {.context = "scene blob"});
+    ASSERT_NE(root, nullptr);
+    auto* sceneBlob = root->GetComponent<Blob>();
+    sceneBlob->Init();
+    EXPECT_EQ(sceneBlob->muscles.size(), 6u);
+    EXPECT_FLOAT_EQ(sceneBlob->growSize, 0.2f);
+    ASSERT_NE(sceneBlob->SkinModel(), nullptr);
+    const auto* bursts = CoolPool::Instance()->List(Blob::EXPLODE_FX_TAG);
+    ASSERT_NE(bursts, nullptr);
+    ASSERT_EQ(bursts->size(), 2u);
+    GameObject* burstCopy = bursts->front().Get();
+    EXPECT_EQ(burstCopy->GetComponent<ParticleSystem>()->startColor, sceneBlob->SkinModel()->mainColor);
+    auto bubble = sceneBlob->bubbleModel->GetComponentInChildren<Renderer>(true)->SharedMaterial();
+    EXPECT_EQ(burstCopy->transform().GetChild(0)->gameObject().GetComponent<Renderer>()->SharedMaterial(), bubble);
+
+    sceneBlob->Decrease(sceneBlob->Muscle(BlobType::Head));
+    EXPECT_TRUE(burstCopy->ActiveSelf());
+    EXPECT_FALSE(Log::Contains("could not be loaded"));
 }
 
 }  // namespace
