@@ -2,9 +2,25 @@
 
 #include <algorithm>
 
+#include "engine/scenes/SceneManager.h"
+
 namespace wob {
 
 WOB_REGISTER(EventManager);
+
+void EventManager::Awake() {
+    // Weak: a notice that comes after the bus is gone finds nothing to tidy.
+    Ref<EventManager> self(this);
+    sceneLoadedListener_ = SceneManager::AddSceneLoadedListener([self](const SceneInfo&, LoadSceneMode) {
+        if (EventManager* bus = self.Get()) bus->OnSceneLoaded();
+    });
+}
+
+void EventManager::OnDestroy() {
+    SceneManager::RemoveSceneLoadedListener(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
+    Singleton<EventManager>::OnDestroy();
+}
 
 void EventManager::AddListener(GameEvent Event_Type, const OnEvent& Listener) {
     auto& list = Listeners[Event_Type];

@@ -40,9 +40,15 @@ public:
     // Drops empty callbacks and empty lists.
     void RemoveRedundancies();
 
-    // The bus tidies up each time a scene finishes loading. Called by the scene loader's
-    // scene-loaded notice once that is in place.
+    // The bus tidies up each time a scene finishes loading: the scene loader's scene-loaded
+    // notice calls this from the moment the bus awakes.
     void OnSceneLoaded() { RemoveRedundancies(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    int sceneLoadedListener_ = 0;
 };
 
 }  // namespace wob

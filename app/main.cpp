@@ -15,14 +15,15 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SqliteStore.h"
+#include "run/autopilot/AutoplaySession.h"
 #ifdef WOB_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
 
 int main(int argc, char** argv) {
     CLI::App cli{"Wobbleway: steer a jelly blob down the road, keep its parts, reach the finish."};
-    bool headless = false, autoplay = false, fullscreen = false, version = false;
-    int frames = -1, level = 0;
+    bool headless = false, autoplay = false, seekHazards = false, fullscreen = false, version = false;
+    int frames = -1, level = 0, runs = 1;
     unsigned seed = 1;
     float fixedDt = 1.0f / 60.0f;
     std::string screenshot, dataDir, contentDir = WOB_DEFAULT_CONTENT, window = "540x960";
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
     cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless frame, in seconds");
     cli.add_option("--seed", seed, "Seed of the game's random numbers");
     cli.add_option("--level", level, "Start at this level number");
-    cli.add_flag("--autoplay", autoplay, "Let the autopilot steer");
+    cli.add_flag("--autoplay", autoplay, "Let the autopilot play; each run ends with one line of JSON on stdout");
+    cli.add_flag("--autoplay-seek-hazards", seekHazards, "The autopilot runs into hazards instead of round them");
+    cli.add_option("--autoplay-runs", runs, "Runs the autopilot plays before quitting (default 1)");
     cli.add_option("--screenshot", screenshot, "Write the window's image to this PNG after the last frame");
     cli.add_option("--data-dir", dataDir, "Folder of the saved game");
     cli.add_option("--content", contentDir, "Folder of the game's content");
@@ -86,10 +89,22 @@ int main(int argc, char** argv) {
                      backend->Name());
         return 1;
     }
+    wob::AutoplaySession* session = nullptr;
+    if (autoplay) {
+        wob::AutoplayOptions play;
+        play.level = level;
+        play.seekHazards = seekHazards;
+        play.runs = runs;
+        session = &engine.Service<wob::AutoplaySession>();
+        session->Start(play);
+    } else if (level > 0) {
+        wob::AutoplaySession::UseLevel(level);
+    }
     // The first scene is carried out at the end of the first frame, like any other load.
     const std::string boot = wob::SceneManager::BootScene();
     if (wob::SceneManager::Exists(boot)) wob::SceneManager::LoadScene(boot);
-    const int code = backend->Run(engine);
+    int code = backend->Run(engine);
+    if (session && code == 0) code = session->ExitCode();
     wob::PlayerPrefs::Use(nullptr);  // closes the database once the quit has written the profile
     return code;
 }

@@ -1,10 +1,13 @@
 #include "run/GameConst.h"
 
-#include <typeinfo>
+#include <string>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace wob {
+
+WOB_REGISTER_DATA_ASSET(GameConst);
 
 bool GameConst::IsElementLayer(int layer) const {
     if (layer < 0 || layer > 31) return false;
@@ -18,15 +21,13 @@ GameConst& GameConst::Data() {
 }
 
 std::shared_ptr<GameConst> GameConst::LoadFromResources() {
-    const AssetHooks& hooks = AssetHooks::Get();
-    if (hooks.loadAsset) {
-        if (std::shared_ptr<Asset> asset = hooks.loadAsset(RESOURCE_PATH, typeid(GameConst))) {
-            if (auto data = std::dynamic_pointer_cast<GameConst>(asset)) return data;
-            Log::Error(std::string("GameConst: resource \"") + RESOURCE_PATH +
-                       "\" is not a GameConst data asset; using empty layer settings");
-        }
-    }
     // A missing asset is not reported: the empty settings are the game's own fallback.
+    if (!Resources::Exists(RESOURCE_PATH)) return std::make_shared<GameConst>();
+    if (std::shared_ptr<GameConst> data = Resources::Load<GameConst>(RESOURCE_PATH)) return data;
+    // The resources have said what is wrong with the file; this says what it means for play.
+    Log::Error(std::string("GameConst: resource \"") + RESOURCE_PATH +
+               "\" is not a readable GameConst data asset; using empty layer settings, so the runner "
+               "passes through every track element");
     return std::make_shared<GameConst>();
 }
 

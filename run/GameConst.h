@@ -2,13 +2,14 @@
 #include <memory>
 
 #include "engine/core/Archive.h"
-#include "engine/core/Asset.h"
+#include "engine/resources/DataAsset.h"
 
 namespace wob {
 
-// The "GameConst" data asset: the layer settings the collision code needs, edited with the
-// scenes. Loaded once, on first use of `Data()`.
-class GameConst : public Asset {
+// The "GameConst" data asset (content/GameConst.json): the layer settings the collision code
+// needs, edited with the scenes. Loaded once, on first use of `Data()`.
+class GameConst final : public DataAsset {
+    WOB_DATA_ASSET(GameConst)
 public:
     static constexpr const char* RESOURCE_PATH = "GameConst";
 
@@ -18,7 +19,7 @@ public:
     // matches nothing, so without the asset the runner passes through every element.
     int elementLayer = 0;
 
-    void Serialize(Archive& ar) {
+    void Serialize(Archive& ar) override {
         ar.Field("characterLayer", characterLayer);
         ar.Field("elementLayer", elementLayer);
     }
@@ -30,9 +31,9 @@ public:
     static GameConst& Data();
     static GameConst* DataPtr() { return &Data(); }
 
-    // Asks the resource loader for "GameConst". When nothing is loaded (no loader installed, no
-    // such file) the answer is a fresh all-zero asset, as the game expects; a file that loads
-    // as something else is logged and also gives the default.
+    // Loads "GameConst" through the resources. No such file gives a fresh all-zero asset
+    // without a word, as the game expects; a file that cannot be read as a GameConst (broken
+    // JSON, another kind of asset) is logged and also gives the all-zero asset.
     static std::shared_ptr<GameConst> LoadFromResources();
 };
 

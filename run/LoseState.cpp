@@ -1,14 +1,17 @@
 #include "run/LoseState.h"
 
+#include "app/SceneMaster.h"
+#include "app/SoundManager.h"
 #include "engine/device/Haptics.h"
 
 namespace wob {
 
 void LoseState::Enter(Object* data) {
     GameStateBase::Enter(data);
-    // Still to come with the run controller, before the buzz: the result screen loaded over
-    // the run scene, then LOSE_SOUND at volume 1. They need the screen navigator and the
-    // sound manager, which arrive with it.
+    if (!SceneMaster::IsShuttingDown())
+        if (SceneMaster* navigator = SceneMaster::Instance()) navigator->OpenScene(SceneID::Result);
+    if (!SoundManager::IsShuttingDown())
+        if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySFX(LOSE_SOUND, 1.0f);
     Haptics::Failure();
 }
 

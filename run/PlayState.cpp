@@ -7,7 +7,7 @@ void PlayState::Execute() {
     // A win or loss found inside DoFrame changes state at once; the steering below still runs
     // for this frame, as long as the runner has not started landing.
     game->DoFrame();
-    if (game->Finished()) return;
+    if (game->RunFinished()) return;
     if (Steerable* runner = game->SteerInput()) runner->DoSwpie();
 }
 

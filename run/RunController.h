@@ -19,8 +19,9 @@ public:
     virtual void Init() = 0;
     // One frame of running.
     virtual void DoFrame() = 0;
-    // True once the runner has started landing on the finish stage.
-    virtual bool Finished() const = 0;
+    // True once the runner has started landing on the finish stage. Named apart from the
+    // controller's own `Finished` field, which elements and the result screen read.
+    virtual bool RunFinished() const = 0;
     // The runner to steer; null when the run has none (yet).
     virtual Steerable* SteerInput() = 0;
 };

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "app/SceneMaster.h"
+#include "engine/core/Object.h"
 #include "engine/device/Haptics.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/tween/Tweens.h"
+#include "progress/Profile.h"
 #include "run/GameConstanst.h"
 
 namespace wob {
@@ -10,10 +15,17 @@ namespace wob {
 void WinState::Enter(Object* data) {
     GameStateBase::Enter(data);
     Haptics::Success();
-    // Still to come with the run controller, in this order after the buzz: the profile's
-    // level + 1, the fog fade (a 0 to 1 value tween over FOG_FADE_SECONDS feeding
-    // FogFadeStep), and the result screen loaded over the run scene. They need the profile,
-    // the tween service, the scene's fog and the screen navigator, which arrive with it.
+    // The next run loads the following level; the profile applies its own wrap.
+    if (!Profile::IsShuttingDown())
+        if (Profile* profile = Profile::Instance()) profile->SetLevel(profile->Level() + 1);
+    TweenHandle fade = Tweens::Float(0.0f, 1.0f, FOG_FADE_SECONDS, [](float v) {
+        WinState::FogFadeStep(v, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+    });
+    // The fade belongs to the run it ends: a run scene unloaded early takes it along.
+    if (auto* owner = dynamic_cast<Object*>(game)) fade.SetTarget(owner);
+    // Loaded over the run scene, which stays and keeps running beneath it.
+    if (!SceneMaster::IsShuttingDown())
+        if (SceneMaster* navigator = SceneMaster::Instance()) navigator->OpenScene(SceneID::Result);
 }
 
 void WinState::FogFadeStep(float v, float& fogStart, float& fogEnd) {

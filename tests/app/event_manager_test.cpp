@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <any>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/EventManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace wob::test {
 namespace {
@@ -26,6 +32,22 @@ struct Listener {
 };
 
 void FreeHandler(GameEvent, Component*, const std::any&) { calls.push_back("free"); }
+
+// A content root holding one empty scene, in place while it lives.
+struct QuietSceneRoot {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("wob-bus-" + std::to_string(::getpid()));
+    std::filesystem::path previous = Resources::Root();
+    QuietSceneRoot() {
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes" / "Quiet.json") << R"({"name": "Quiet", "objects": []})";
+        Resources::SetRoot(dir);
+    }
+    ~QuietSceneRoot() {
+        Resources::SetRoot(previous);
+        std::filesystem::remove_all(dir);
+    }
+};
 
 // Registers while enabled and unregisters while disabled, like the game's gem counters.
 class CoinCounter : public Component {
@@ -172,7 +194,11 @@ TEST_F(Bus, EmptiedListsAndEmptyCallbacksStayUntilASceneHasLoaded) {
     bus->PostNotification(GameEvent::OnCoinChange, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"b", "c"})) << "empty callbacks are skipped";
 
-    bus->OnSceneLoaded();
+    // Finishing a scene load is what tidies the bus.
+    QuietSceneRoot root;
+    SceneManager::LoadScene("Quiet", LoadSceneMode::Additive);
+    EXPECT_TRUE(bus->Listeners.contains(GameEvent::OnLevelStart)) << "a load is carried out at the frame's end";
+    engine.Frame(1.0f / 60.0f);
     EXPECT_FALSE(bus->Listeners.contains(GameEvent::OnLevelStart));
     ASSERT_EQ(ListSize(GameEvent::OnCoinChange), 2u);
     EXPECT_EQ((*bus->Listeners[GameEvent::OnCoinChange])[0], b.Callback());

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "run/GameConst.h"
 
 namespace wob::test {
@@ -42,15 +50,25 @@ private:
     bool reading_;
 };
 
-// Puts a loader in place for one test and takes it away again.
-class WithLoader : public ::testing::Test {
+// A scratch content root in place of the game's while it lives.
+class ScratchRoot : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = AssetHooks::Get().loadAsset;
+        dir = std::filesystem::temp_directory_path() / ("wob-gameconst-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        previous = Resources::Root();
+        Resources::SetRoot(dir);
         Log::Clear();
     }
-    void TearDown() override { AssetHooks::Get().loadAsset = saved; }
-    decltype(AssetHooks::loadAsset) saved;
+    void TearDown() override {
+        Resources::SetRoot(previous);
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& text) {
+        std::ofstream(dir / "GameConst.json") << text;
+        Resources::UnloadAll();  // each case reads its own file
+    }
+    std::filesystem::path dir, previous;
 };
 
 TEST(GameConstData, IsKeptAfterTheFirstAccess) {
@@ -59,34 +77,69 @@ TEST(GameConstData, IsKeptAfterTheFirstAccess) {
     EXPECT_EQ(GameConst::DataPtr(), &first);
 }
 
-TEST_F(WithLoader, LoadsTheAssetOrFallsBackToEmptySettings) {
-    AssetHooks::Get().loadAsset = nullptr;
+TEST_F(ScratchRoot, LoadsTheAssetOrFallsBackToEmptySettings) {
     auto none = GameConst::LoadFromResources();
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->characterLayer, 0);
     EXPECT_EQ(none->elementLayer, 0);
-
-    std::string askedPath;
-    auto authored = std::make_shared<GameConst>();
-    authored->characterLayer = 9;
-    authored->elementLayer = (1 << 10) | (1 << 11);
-    AssetHooks::Get().loadAsset = [&](const std::string& path, const std::type_info& type) -> std::shared_ptr<Asset> {
-        askedPath = path;
-        EXPECT_EQ(type, typeid(GameConst));
-        return authored;
-    };
-    EXPECT_EQ(GameConst::LoadFromResources(), authored);
-    EXPECT_EQ(askedPath, "GameConst");
-
-    AssetHooks::Get().loadAsset = [](const std::string&, const std::type_info&) { return std::shared_ptr<Asset>(); };
-    auto missing = GameConst::LoadFromResources();
-    EXPECT_EQ(missing->elementLayer, 0);
     EXPECT_TRUE(Log::Entries().empty()) << "a missing asset is not reported";
 
-    AssetHooks::Get().loadAsset = [](const std::string&, const std::type_info&) { return std::make_shared<Asset>(); };
-    auto wrongKind = GameConst::LoadFromResources();
-    EXPECT_EQ(wrongKind->elementLayer, 0);
-    EXPECT_TRUE(Log::Contains("\"GameConst\" is not a GameConst data asset", LogLevel::Error));
+    Write(R"({"type": "GameConst", "characterLayer": 9, "elementLayer": 3072})");
+    auto authored = GameConst::LoadFromResources();
+    EXPECT_EQ(authored->characterLayer, 9);
+    EXPECT_EQ(authored->elementLayer, 3072);
+    EXPECT_EQ(authored->resourcePath, "GameConst");
+
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    for (const Case& c : {Case{R"({"type": "GameConst", "elementLayer": )", "broken JSON"},
+                          Case{R"({"type": "ShopData"})", "another kind of asset"},
+                          Case{R"({"elementLayer": 3072})", "no type"}}) {
+        Log::Clear();
+        Write(c.file);
+        auto fallback = GameConst::LoadFromResources();
+        ASSERT_NE(fallback, nullptr) << c.why;
+        EXPECT_EQ(fallback->elementLayer, 0) << c.why;
+        EXPECT_TRUE(Log::Contains("\"GameConst\" is not a readable GameConst data asset", LogLevel::Error)) << c.why;
+    }
+}
+
+namespace {
+// Every collider in a content tree with the layer of its object.
+void CollectColliderLayers(const nlohmann::json& object, std::vector<int>& layers) {
+    if (!object.is_object()) return;
+    for (const auto& component : object.value("components", nlohmann::json::array()))
+        if (component.value("type", std::string()).find("Collider") != std::string::npos)
+            layers.push_back(object.value("layer", 0));
+    for (const auto& child : object.value("children", nlohmann::json::array())) CollectColliderLayers(child, layers);
+}
+}  // namespace
+
+TEST(GameConstContent, TheGamesAssetCoversEveryTrackElementCollider) {
+    std::ifstream in(std::filesystem::path(WOB_CONTENT_DIR) / "GameConst.json");
+    ASSERT_TRUE(in) << "content/GameConst.json";
+    const nlohmann::json j = nlohmann::json::parse(in);
+    GameConst data;
+    data.elementLayer = j.at("elementLayer").get<int>();
+    data.characterLayer = j.at("characterLayer").get<int>();
+    EXPECT_FALSE(data.IsElementLayer(data.characterLayer)) << "the blob's own parts are no track element";
+
+    const std::filesystem::path elements = std::filesystem::path(WOB_CONTENT_DIR) / "Elements";
+    if (!std::filesystem::exists(elements)) GTEST_SKIP() << "no element templates yet";
+    int colliders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(elements)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream file(entry.path());
+        std::vector<int> layers;
+        CollectColliderLayers(nlohmann::json::parse(file), layers);
+        for (int layer : layers) {
+            ++colliders;
+            EXPECT_TRUE(data.IsElementLayer(layer)) << entry.path().filename() << ": a collider on layer " << layer;
+        }
+    }
+    EXPECT_GT(colliders, 0);
 }
 
 TEST(GameConstFields, ContentNamesBothLayerFields) {

@@ -25,7 +25,7 @@ public:
         journal.push_back("DoFrame");
         if (onFrame) onFrame();
     }
-    bool Finished() const override { return finished; }
+    bool RunFinished() const override { return finished; }
     Steerable* SteerInput() override { return hasRunner ? this : nullptr; }
     void DoSwpie() override { journal.push_back("DoSwpie"); }
 

@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/math/Vector2.h"
+#include "run/autopilot/LanePlanner.h"
+#include "run/autopilot/RoadSense.h"
+
+namespace wob {
+
+class Character;
+
+// Plays the run in place of the player: taps to start, then reads the road ahead and steers
+// the blob with the same pointer drag the player uses, heading for gems, keys, loose parts and
+// feeding gates and away from hazards and punishing gates (or, told to seek hazards, the other
+// way round). It only feeds the pointer; the character reads the drag by the player's rules.
+class Autopilot final : public Component {
+    WOB_COMPONENT(Autopilot)
+public:
+    bool seekHazards = false;
+    // Seconds of road ahead it reads, and never less than `minLookAhead` units.
+    float lookAheadTime = 1.6f;
+    float minLookAhead = 14.0f;
+    // How fast it lets the blob slide sideways, units per second.
+    float steerSpeed = 12.0f;
+    // Seconds on the start screen before it starts the run.
+    float startDelay = 0.5f;
+    // Where the finger goes down, as a share of the screen (clear of the pause button).
+    Vector2 anchor{0.5f, 0.3f};
+
+    // The lane it last decided on, and where it is steering the blob this frame.
+    float ChosenLane() const { return chosen_; }
+    float CommandedLane() const { return command_; }
+    bool PointerHeld() const { return pressed_; }
+
+    // The blob's sideways shape from its attached parts, relative to the head.
+    static BodyShape MeasureBody(const Character& runner);
+
+    void LateUpdate() override;
+    void OnDisable() override;
+    void Serialize(Archive& ar) override;
+
+private:
+    void Drive(Character& runner, float lane);
+    void Release();
+
+    RoadSense sense_;
+    float waited_ = 0.0f;
+    bool pressed_ = false;
+    Vector2 pointer_;
+    bool commandSet_ = false;
+    float command_ = 0.0f;
+    float chosen_ = 0.0f;
+};
+
+}  // namespace wob

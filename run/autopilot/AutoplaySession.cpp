@@ -1,0 +1,184 @@
+#include "run/autopilot/AutoplaySession.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "app/SceneMaster.h"
+#include "blob/body/Blob.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/device/Application.h"
+#include "engine/ui/UiActions.h"
+#include "progress/Profile.h"
+#include "run/autopilot/Autopilot.h"
+#include "run/controller/Character.h"
+#include "run/controller/Gameplay.h"
+
+namespace wob {
+
+namespace {
+// Real seconds to wait for a run scene before giving up on it.
+constexpr double RUN_SCENE_PATIENCE = 30.0;
+// Real seconds the screens after a result get to bring the next run up themselves.
+constexpr double NEXT_RUN_PATIENCE = 6.0;
+
+Profile* PlayerProfile() { return Profile::IsShuttingDown() ? nullptr : Profile::Instance(); }
+
+// Presses the result screen's close button, as a player would.
+bool CloseResultScreen() {
+    const UiActions::Invoker* close = UiActions::Find("ResultScene", "OnCloseClicked");
+    Engine* engine = Engine::TryCurrent();
+    if (!close || !engine) return false;
+    for (const auto& object : engine->AllObjects()) {
+        if (!object || object->IsTemplate() || object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
+        for (const auto& component : object->Components())
+            if (component && std::string_view(component->TypeName()) == "ResultScene") return (*close)(*component, {});
+    }
+    return false;
+}
+}  // namespace
+
+std::string RunReport::ToJson() const {
+    nlohmann::json j;
+    j["level"] = level;
+    j["outcome"] = outcome;
+    j["Finished"] = Finished;
+    j["EarnedGem"] = EarnedGem;
+    j["size"] = size;
+    j["keys"] = keys;
+    j["seconds"] = seconds;
+    return j.dump();
+}
+
+AutoplaySession::AutoplaySession(Engine& engine) : engine_(engine) {}
+
+AutoplaySession::~AutoplaySession() {
+    if (hook_) engine_.RemoveHook(hook_);
+    // Stopped from outside (a frame limit, a closed window) before the last report.
+    if (started_ && !done_ && (phase_ == Phase::Playing || phase_ == Phase::ShowingResult)) Report(current_);
+}
+
+void AutoplaySession::UseLevel(int level) {
+    if (Profile* profile = PlayerProfile()) {
+        // Set as saved, not through the level-up rule: this is where the player asked to be.
+        profile->data.level = level;
+        profile->RequestSave();
+    }
+}
+
+void AutoplaySession::Start(const AutoplayOptions& options) {
+    options_ = options;
+    if (options_.runs < 1) options_.runs = 1;
+    if (options_.level > 0) UseLevel(options_.level);
+    started_ = true;
+    sessionStart_ = Time::RealtimeSinceStartup();
+    phaseStartReal_ = sessionStart_;
+    if (!hook_) hook_ = engine_.AddHook(FramePhase::AfterFrame, [this] { AfterFrame(); });
+}
+
+int AutoplaySession::ExitCode() const {
+    if (reports_.size() < static_cast<size_t>(options_.runs)) return 1;
+    for (const RunReport& r : reports_)
+        if (r.outcome != "won" && r.outcome != "lost") return 1;
+    return 0;
+}
+
+void AutoplaySession::Report(RunReport report) {
+    reports_.push_back(report);
+    if (options_.print) {
+        std::printf("%s\n", report.ToJson().c_str());
+        std::fflush(stdout);
+    }
+}
+
+void AutoplaySession::Finish() {
+    done_ = true;
+    Application::Quit();
+}
+
+void AutoplaySession::AfterFrame() {
+    if (done_ || !started_) return;
+    const double now = Time::RealtimeSinceStartup();
+    Gameplay* run = Gameplay::Instance();
+
+    switch (phase_) {
+        case Phase::WaitingForNextRun:
+            if (run && run != run_.Get()) {
+                phase_ = Phase::WaitingForRun;
+            } else if (now - phaseStartReal_ > NEXT_RUN_PATIENCE) {
+                // Whatever screen came up did not lead on: go to the next run directly.
+                if (!SceneMaster::IsShuttingDown())
+                    if (SceneMaster* navigator = SceneMaster::Instance()) navigator->ReloadScene(SceneID::Gameplay);
+                phaseStartReal_ = now;
+            }
+            if (phase_ != Phase::WaitingForRun) break;
+            [[fallthrough]];
+        case Phase::WaitingForRun:
+            if (!run) {
+                if (now - phaseStartReal_ > RUN_SCENE_PATIENCE) {
+                    Log::Error("Autoplay: no run scene came up; giving up");
+                    Report(RunReport{});
+                    Finish();
+                }
+                break;
+            }
+            if (!run->GetComponentInChildren<Autopilot>(true)) {
+                GameObject* pilot = GameObject::Create("Autopilot", &run->transform());
+                pilot->AddComponent<Autopilot>()->seekHazards = options_.seekHazards;
+            }
+            run_ = run;
+            current_ = RunReport{};
+            runStart_ = -1.0;
+            phase_ = Phase::Playing;
+            break;
+        case Phase::Playing: {
+            Gameplay* playing = run_.Get();
+            if (!playing) {
+                // The run scene went away under the run (a restart): wait for the next one.
+                phase_ = Phase::WaitingForRun;
+                phaseStartReal_ = now;
+                break;
+            }
+            if (runStart_ < 0.0 && playing->IsPlaying()) {
+                runStart_ = Time::GameTime();
+                if (Profile* profile = PlayerProfile()) current_.level = profile->Level();
+            }
+            if (playing->RunEnded()) {
+                const auto& key = playing->stateManager.CurrentStateKey();
+                current_.outcome = key && key->Is(GameState::Win) ? "won" : "lost";
+                current_.Finished = playing->Finished;
+                current_.EarnedGem = playing->EarnedGem;
+                const Character* runner = playing->GetCharacter();
+                const Blob* blob = runner ? runner->GetBlob() : nullptr;
+                current_.size = blob ? blob->currentSize : 0.0f;
+                if (Profile* profile = PlayerProfile()) current_.keys = profile->KeyAmount();
+                current_.seconds = static_cast<float>(Time::GameTime() - (runStart_ < 0.0 ? 0.0 : runStart_));
+                phase_ = Phase::ShowingResult;
+                phaseStartReal_ = now;
+            } else if (runStart_ >= 0.0 && Time::GameTime() - runStart_ > options_.giveUpSeconds) {
+                Log::Error("Autoplay: the run did not end in time; giving up");
+                current_.seconds = static_cast<float>(Time::GameTime() - runStart_);
+                Report(current_);
+                Finish();
+            }
+            break;
+        }
+        case Phase::ShowingResult:
+            if (now - phaseStartReal_ < options_.resultSeconds) break;
+            Report(current_);
+            if (reports_.size() >= static_cast<size_t>(options_.runs)) {
+                Finish();
+                break;
+            }
+            if (!CloseResultScreen())
+                if (!SceneMaster::IsShuttingDown())
+                    if (SceneMaster* navigator = SceneMaster::Instance()) navigator->ReloadScene(SceneID::Gameplay);
+            phase_ = Phase::WaitingForNextRun;
+            phaseStartReal_ = now;
+            break;
+    }
+}
+
+}  // namespace wob

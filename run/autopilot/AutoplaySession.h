@@ -1,0 +1,80 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+
+namespace wob {
+
+class Gameplay;
+
+struct AutoplayOptions {
+    // Play this level (the profile is put there first); 0 plays the profile's own level.
+    int level = 0;
+    // The autopilot runs into hazards instead of round them.
+    bool seekHazards = false;
+    // Runs to play; after each but the last, the result screen is closed to go on.
+    int runs = 1;
+    // Real seconds the result screen is given to pay the run before it is reported.
+    float resultSeconds = 1.5f;
+    // Game seconds after which a run that has not ended is given up.
+    float giveUpSeconds = 900.0f;
+    // Print each run's report line on standard output.
+    bool print = true;
+};
+
+// How one run went, as `wobbleway --autoplay` reports it.
+struct RunReport {
+    int level = 0;
+    // "won", "lost", or "unfinished" when the run never ended.
+    std::string outcome = "unfinished";
+    bool Finished = false;
+    int EarnedGem = 0;
+    float size = 0.0f;
+    int keys = 0;
+    // Game time from the start of the run to its end.
+    float seconds = 0.0f;
+
+    // One line of JSON with the members above.
+    std::string ToJson() const;
+};
+
+// The headless player: puts an autopilot on every run scene that comes up, watches the run to
+// its end, lets the result screen pay, reports the run, and goes on to the next run or quits.
+class AutoplaySession final : public EngineService {
+public:
+    explicit AutoplaySession(Engine& engine);
+    ~AutoplaySession() override;
+
+    void Start(const AutoplayOptions& options);
+    const std::vector<RunReport>& Reports() const { return reports_; }
+    bool Done() const { return done_; }
+    // 0 once every run ended (won or lost), 1 otherwise.
+    int ExitCode() const;
+
+    // Puts the player's profile at `level` before the first run scene loads.
+    static void UseLevel(int level);
+
+private:
+    enum class Phase { WaitingForRun, Playing, ShowingResult, WaitingForNextRun };
+
+    void AfterFrame();
+    void Report(RunReport report);
+    void Finish();
+
+    Engine& engine_;
+    AutoplayOptions options_;
+    int hook_ = 0;
+    bool started_ = false;
+    bool done_ = false;
+    Phase phase_ = Phase::WaitingForRun;
+    Ref<Gameplay> run_;
+    RunReport current_;
+    double runStart_ = 0.0;
+    double sessionStart_ = 0.0;
+    double phaseStartReal_ = 0.0;
+    std::vector<RunReport> reports_;
+};
+
+}  // namespace wob

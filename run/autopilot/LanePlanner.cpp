@@ -1,0 +1,62 @@
+#include "run/autopilot/LanePlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wob {
+
+namespace {
+// How much more a sighting right in front counts than one `HALF_WEIGHT_DISTANCE` ahead.
+constexpr float HALF_WEIGHT_DISTANCE = 25.0f;
+constexpr float MOVE_COST = 0.04f;
+constexpr float CENTRE_COST = 0.01f;
+
+Span Place(const BodyShape& shape, Footprint fp, float at) {
+    switch (fp) {
+        case Footprint::AnyPart: return {at + shape.any.lo, at + shape.any.hi};
+        case Footprint::Body: return {at + shape.body.lo, at + shape.body.hi};
+        case Footprint::PartCentres: return {at + shape.centres.lo, at + shape.centres.hi};
+        case Footprint::BodyCentre: return {at + shape.bodyCentre, at + shape.bodyCentre};
+        case Footprint::HeadPoint: return {at, at};
+    }
+    return {at, at};
+}
+}  // namespace
+
+float LaneScore(const std::vector<Sighting>& ahead, const BodyShape& shape, const LaneQuery& q, float lane) {
+    float score = 0.0f;
+    const float speed = std::max(q.speed, 0.1f);
+    for (const Sighting& seen : ahead) {
+        const float gap = seen.s0 - (q.runnerS + q.frontReach);
+        const float time = std::max(gap, 0.0f) / speed;
+        const float reach = q.steerSpeed * time;
+        const float at = q.current + std::clamp(lane - q.current, -reach, reach);
+        const Span blob = Place(shape, seen.footprint, at);
+        if (blob.hi < seen.lo || blob.lo > seen.hi) continue;
+        score += seen.value / (1.0f + std::max(gap, 0.0f) / HALF_WEIGHT_DISTANCE);
+    }
+    return score - MOVE_COST * std::fabs(lane - q.current) - CENTRE_COST * std::fabs(lane);
+}
+
+float ChooseLane(const std::vector<Sighting>& ahead, const BodyShape& shape, const LaneQuery& q, float* bestScore) {
+    const float limit = std::max(q.limit, 0.0f);
+    const float current = std::clamp(q.current, -limit, limit);
+    float best = current;
+    float bestValue = LaneScore(ahead, shape, q, current);
+    const float step = q.step > 0.0f ? q.step : 0.1f;
+    const int count = static_cast<int>(std::floor(2.0f * limit / step + 0.5f));
+    for (int i = 0; i <= count; ++i) {
+        const float lane = std::min(-limit + static_cast<float>(i) * step, limit);
+        const float value = LaneScore(ahead, shape, q, lane);
+        // Strictly better only: among equals the lane nearest the blob (tried first) stays.
+        if (value > bestValue + 1e-4f ||
+            (std::fabs(value - bestValue) <= 1e-4f && std::fabs(lane - current) < std::fabs(best - current))) {
+            best = lane;
+            bestValue = value;
+        }
+    }
+    if (bestScore) *bestScore = bestValue;
+    return best;
+}
+
+}  // namespace wob

@@ -1,0 +1,418 @@
+#include "run/controller/Gameplay.h"
+
+#include <string>
+
+#include "app/AssetManager.h"
+#include "app/SceneMaster.h"
+#include "app/SoundControl.h"
+#include "app/SoundManager.h"
+#include "blob/body/Blob.h"
+#include "blob/body/BlobAnimator.h"
+#include "blob/obstacles/GateElement.h"
+#include "blob/pickups/BlobElement.h"
+#include "blob/pickups/BonusCoinElement.h"
+#include "engine/core/Archive.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTree.h"
+#include "engine/core/Time.h"
+#include "engine/device/Application.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scenes/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiActions.h"
+#include "engine/ui/UiTweens.h"
+#include "progress/Profile.h"
+#include "run/GameConstanst.h"
+#include "run/InitState.h"
+#include "run/LoseState.h"
+#include "run/PlayState.h"
+#include "run/WinState.h"
+#include "run/controller/CameraController.h"
+#include "run/controller/Character.h"
+#include "run/finish/FinishStage.h"
+#include "run/track/Level.h"
+#include "run/track/LevelPart.h"
+
+namespace wob {
+
+WOB_REGISTER(Gameplay);
+// The interface of the run scene binds these by name.
+WOB_UI_ACTION(Gameplay, Play);
+WOB_UI_ACTION(Gameplay, panelPauseShow);
+WOB_UI_ACTION(Gameplay, ToggleMusic);
+WOB_UI_ACTION(Gameplay, ToggleSound);
+WOB_UI_ACTION(Gameplay, backToHome);
+WOB_UI_ACTION(Gameplay, RestartGame);
+WOB_UI_ACTION(Gameplay, ExitGames);
+
+namespace {
+SceneMaster* Navigator() { return SceneMaster::IsShuttingDown() ? nullptr : SceneMaster::Instance(); }
+
+void PlaySound(const char* clip, float volume) {
+    if (SoundManager::IsShuttingDown()) return;
+    if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySFX(clip, volume);
+}
+
+Profile* PlayerProfile() { return Profile::IsShuttingDown() ? nullptr : Profile::Instance(); }
+}  // namespace
+
+void Gameplay::Serialize(Archive& ar) {
+    ar.Field("mainCamera", mainCamera);
+    ar.Field("character", character);
+    ar.Field("level", level);
+    ar.Field("cameraController", cameraController);
+    ar.Field("flyElementGroup", flyElementGroup);
+    ar.Field("finishStage", finishStage);
+    ar.Field("progressArrow", progressArrow);
+    ar.Field("levelProgressText", levelProgressText);
+    ar.Field("keyGroup", keyGroup);
+    ar.Field("levelCount", levelCount);
+    ar.Field("elementAnalysis", elementAnalysis);
+    ar.Field("panelPause", panelPause);
+    ar.Field("buttonPause", buttonPause);
+    ar.Field("musicSFX", musicSFX);
+    ar.Field("sfxMusic", sfxMusic);
+}
+
+void Gameplay::Awake() {
+    instance_ = this;
+    stateManager.AddState(GameState::Init, std::make_unique<InitState>());
+    stateManager.AddState(GameState::Play, std::make_unique<PlayState>());
+    stateManager.AddState(GameState::Win, std::make_unique<WinState>());
+    stateManager.AddState(GameState::Lose, std::make_unique<LoseState>());
+    stateManager.Configure(this);
+    ChangeState(GameState::Init);
+}
+
+void Gameplay::Update() { stateManager.UpdateExecute(); }
+
+void Gameplay::OnDestroy() {
+    if (instance_.Get() == this) instance_.Reset();
+}
+
+void Gameplay::ChangeState(GameState state) { stateManager.ChangeState(state); }
+
+bool Gameplay::IsPlaying() const {
+    const auto& key = stateManager.CurrentStateKey();
+    return key && key->Is(GameState::Play);
+}
+
+bool Gameplay::RunEnded() const {
+    const auto& key = stateManager.CurrentStateKey();
+    return key && (key->Is(GameState::Win) || key->Is(GameState::Lose));
+}
+
+float Gameplay::RoadWidth() const {
+    const Level* track = level.Get();
+    const LevelPart* part = track ? track->CurrentPart() : nullptr;
+    return part ? part->Width() : LevelPart::WIDTH;
+}
+
+float Gameplay::CurrentPartSpeed() const {
+    const Level* track = level.Get();
+    const LevelPart* part = track ? track->CurrentPart() : nullptr;
+    return part ? part->speed : speed_;
+}
+
+Steerable* Gameplay::SteerInput() { return character.Get(); }
+
+Transform* Gameplay::Runner() {
+    Character* runner = character.Get();
+    return runner ? &runner->transform() : nullptr;
+}
+
+int Gameplay::WinGems(float blobSize) {
+    // In single precision, as the reward has always been counted: a size of 0.635 gives 63.5.
+    const float gems = blobSize * 20.0f * static_cast<float>(GameConstanst::COIN_MUL_VALUE);
+    return Mathf::RoundToInt(gems);
+}
+
+float Gameplay::ProgressArrowX(float travelled, float length) {
+    // A level that is all finish stretch has nothing to measure: its bar stands full.
+    if (!(length > 0.0f)) return PROGRESS_BAR_LENGTH;
+    const float t = travelled / length;
+    if (!(t > 0.0f)) return 0.0f;
+    return Mathf::Clamp01(t) * PROGRESS_BAR_LENGTH;
+}
+
+void Gameplay::SetProgressBarVisible(bool visible) {
+    RectTransform* arrow = progressArrow.Get();
+    Transform* bar = arrow ? arrow->transform().Parent() : nullptr;
+    if (bar) bar->gameObject().SetActive(visible);
+}
+
+void Gameplay::ShowHomeScreen(bool open) {
+    SceneMaster* navigator = Navigator();
+    if (!navigator) return;
+    if (open)
+        navigator->OpenScene(SceneID::Home);
+    else
+        navigator->CloseScene(SceneID::Home);
+}
+
+void Gameplay::Init() {
+    // A pause panel left open when the run was restarted would leave the new run frozen.
+    if (Time::TimeScale() == 0.0f) Time::SetTimeScale(1.0f);
+    RenderSettings::fogStartDistance = GameConstanst::FogStartDistanceFar;
+    RenderSettings::fogEndDistance = GameConstanst::FogEndDistanceFar;
+    Finished = false;
+    if (CameraController* chase = cameraController.Get()) chase->SetChaseEnable(true);
+
+    Profile* profile = PlayerProfile();
+    const int profileLevel = profile ? profile->Level() : 1;
+
+    // The scene may name a level to play; otherwise the profile's level is looked up.
+    GameObject* source = nullptr;
+    if (Level* authored = level.Get()) {
+        source = &authored->gameObject();
+    } else if (!AssetManager::IsShuttingDown()) {
+        if (AssetManager* assets = AssetManager::Instance()) source = assets->GetLevel();
+    }
+    level.Reset();
+    if (!source) {
+        Log::Error("Gameplay: no level template for level " + std::to_string(profileLevel) + " (\"" +
+                   AssetManager::LevelPath(AssetManager::WrapLevel(profileLevel)) +
+                   "\"); the run has no track");
+    } else if (GameObject* copy = Instantiate(*source, &transform())) {
+        // A level placed live in the scene is only the pattern; the copy is the one that runs.
+        if (!source->IsTemplate()) source->SetActive(false);
+        level = copy->GetComponent<Level>();
+        if (!level) {
+            Log::Error("Gameplay: level template '" + source->Name() + "' has no Level on its root");
+            Object::Destroy(copy);
+        }
+    }
+
+    Level* track = level.Get();
+    if (track) {
+        track->host = this;
+        track->Init();
+    }
+    Character* runner = character.Get();
+    if (runner) runner->Init();
+
+    LevelPart* part = track ? track->CurrentPart() : nullptr;
+    if (runner && part && part->Length() > 0.0f)
+        runner->MoveTo(part->GetPointAtTime(GameConstanst::StartPosition / part->Length()));
+    if (CameraController* chase = cameraController.Get())
+        if (runner) chase->ChaseImmediate(runner->FlowCamera());
+    speed_ = part ? part->speed : DEFAULT_SPEED;
+
+    BonusCoinElement::XCount = 1;
+    EarnedGem = 0;
+    if (Text* label = levelProgressText.Get()) label->text = std::to_string(profileLevel);
+    SetProgressBarVisible(false);
+    if (FinishStage* stage = finishStage.Get()) stage->gameObject().SetActive(false);
+    ShowHomeScreen(true);
+}
+
+void Gameplay::Play() {
+    // The start control only starts a run that is waiting to start.
+    const auto& key = stateManager.CurrentStateKey();
+    if (!key || !key->Is(GameState::Init)) return;
+    if (GameObject* pause = buttonPause.Get()) pause->SetActive(true);
+    ShowHomeScreen(false);
+    if (Character* runner = character.Get()) runner->Play();
+    SetProgressBarVisible(true);
+    ChangeState(GameState::Play);
+}
+
+void Gameplay::DoFrame() {
+    Level* track = level.Get();
+    if (!Finished && track) track->DoFrame();
+    if (Character* runner = character.Get()) {
+        runner->Move();
+        if (CameraController* chase = cameraController.Get()) chase->Chase(runner->FlowCamera());
+    }
+    if (RectTransform* arrow = progressArrow.Get(); arrow && track) {
+        arrow->anchoredPosition =
+            Vector2(ProgressArrowX(track->GlobalTravelDistance(), track->Length()), arrow->anchoredPosition.y);
+    }
+}
+
+void Gameplay::Win() {
+    // A run ends once: a landing that finishes after the blob died, or a level end passed after
+    // the win, changes nothing.
+    if (RunEnded()) return;
+    if (GameObject* pause = buttonPause.Get()) pause->SetActive(false);
+    SetProgressBarVisible(false);
+    Character* runner = character.Get();
+    Blob* blob = runner ? runner->GetBlob() : nullptr;
+    EarnedGem += WinGems(blob ? blob->currentSize : 0.0f);
+    ChangeState(GameState::Win);
+}
+
+void Gameplay::Lose() {
+    if (RunEnded()) return;
+    if (GameObject* pause = buttonPause.Get()) pause->SetActive(false);
+    if (Character* runner = character.Get()) runner->Lose();
+    ChangeState(GameState::Lose);
+}
+
+void Gameplay::Land() {
+    if (Finished) return;
+    Finished = true;
+    Character* runner = character.Get();
+    FinishStage* stage = finishStage.Get();
+    if (stage)
+        if (TextMesh* label = stage->XText()) label->text = "X" + std::to_string(BonusCoinElement::XCount);
+    if (!runner || !stage) {
+        // Nowhere to land: the run is won where it stands.
+        Log::Warning("Gameplay: no runner or no finish stage to land on; the run is won in place");
+        Win();
+        return;
+    }
+
+    Transform& runnerT = runner->transform();
+    Transform& stageT = stage->transform();
+    stageT.SetPosition(runnerT.TransformPoint(Vector3(0.0f, -FINISH_STAGE_DROP, FINISH_STAGE_AHEAD)));
+    Level* track = level.Get();
+    LevelPart* part = track ? track->CurrentPart() : nullptr;
+    const Vector3 out = part ? part->OutDirection() : runnerT.Forward();
+    if (out != Vector3::zero) stageT.SetRotation(Quaternion::LookRotation(out, Vector3::up));
+    stage->gameObject().SetActive(true);
+
+    if (Transform* body = runner->Head()) {
+        Tweens::LocalMoveX(*body, 0.0f, RECENTRE_TIME);
+        Tweens::LocalMoveY(*body, 0.0f, RECENTRE_TIME);
+        Tweens::LocalRotateQuaternion(*body, Quaternion::identity, RECENTRE_TIME);
+    }
+
+    const float distance = Vector3::Distance(runnerT.Position(), stageT.Position());
+    const float duration = speed_ > 0.0f ? distance / speed_ : 0.0f;
+    runnerT.SetParent(&stageT, true);
+    Ref<Gameplay> self(this);
+    landingTween_ = Tweens::LocalMove(runnerT, Vector3::zero, duration).SetEase(Ease::Linear).OnComplete([self] {
+        Gameplay* run = self.Get();
+        if (!run) return;
+        Character* landed = run->character.Get();
+        if (Blob* blob = landed ? landed->GetBlob() : nullptr) {
+            blob->HumanMode();
+            if (BlobAnimator* animator = blob->Animator()) animator->SetTrigger("win");
+        }
+        run->Win();
+    });
+    StartRoutine(SwitchToFinishCamera(duration * 0.5f));
+}
+
+Routine Gameplay::SwitchToFinishCamera(float realSeconds) {
+    // Real time: a pause during the landing does not hold the camera back.
+    co_await WaitForSecondsRealtime{realSeconds};
+    if (CameraController* chase = cameraController.Get()) {
+        chase->SetChaseEnable(false);
+        chase->gameObject().SetActive(false);
+    }
+    FinishStage* stage = finishStage.Get();
+    if (Camera* finishCamera = stage ? stage->FinishCamera() : nullptr) finishCamera->SetEnabled(true);
+}
+
+Routine Gameplay::TimedSpeedChange(float target, float time) {
+    speed_ = target;
+    // Game time: a paused run keeps its boost for when it goes on.
+    co_await WaitForSeconds{time};
+    speed_ = CurrentPartSpeed();
+}
+
+void Gameplay::SpeedUp() {
+    StartRoutine(TimedSpeedChange(CurrentPartSpeed() * SPEED_UP_FACTOR, SPEED_UP_TIME));
+    PlaySound(SPEED_UP_SOUND, 1.0f);
+}
+
+void Gameplay::SpeedDown() {
+    const float target = CurrentPartSpeed() * SPEED_DOWN_FACTOR;
+    if (speed_ <= target) return;
+    if (speedDownRoutine) StopRoutine(speedDownRoutine);
+    speedDownRoutine = StartRoutine(TimedSpeedChange(target, SPEED_DOWN_TIME));
+}
+
+void Gameplay::ShowKeyAmount() {
+    CanvasGroup* group = keyGroup.Get();
+    if (!group) return;
+    // A second key while the counter still shows the first starts the show over.
+    Tweens::KillTweensOf(group);
+    group->alpha = 0.0f;
+    Tweens::Fade(*group, 1.0f, 0.3f);
+    Profile* profile = PlayerProfile();
+    const int keys = profile ? profile->KeyAmount() : 0;
+    Transform& slots = group->transform();
+    for (int i = 1; i <= 3 && i < slots.ChildCount(); ++i) {
+        Transform* slot = slots.GetChild(i);
+        Tweens::KillTweensOf(slot);
+        if (slot->ChildCount() > 0) slot->GetChild(0)->gameObject().SetActive(keys >= i);
+        if (i == keys) {
+            slot->SetLocalScale(Vector3::zero);
+            Tweens::Scale(*slot, 1.0f, 0.5f).SetDelay(0.3f).SetEase(Ease::OutBack);
+        }
+    }
+    Tweens::Fade(*group, 0.0f, 0.3f).SetDelay(3.5f);
+}
+
+void Gameplay::SetBubbleElementMaterial(const std::shared_ptr<Material>& material) {
+    for (BlobElement* part : GetComponentsInChildren<BlobElement>(false)) part->SetMaterial(material);
+    for (GateElement* gate : GetComponentsInChildren<GateElement>(true)) gate->SetMaterial(material);
+}
+
+void Gameplay::panelPauseShow(bool open) {
+    UpdateSetting();
+    if (GameObject* panel = panelPause.Get()) panel->SetActive(open);
+    Time::SetTimeScale(open ? 0.0f : 1.0f);
+}
+
+void Gameplay::UpdateSetting() {
+    // Never stored means on, as the home screen's toggles read it: a first pause must not
+    // silence a player who never touched a toggle.
+    const bool music = PlayerPrefs::GetInt(MUSIC_KEY, 1) == 1;
+    const bool sound = PlayerPrefs::GetInt(SOUND_KEY, 1) == 1;
+    SoundControl* control = SoundControl::Instance.Get();
+    if (control) {
+        if (music)
+            control->SOUNDUNMUTE();
+        else
+            control->SOUNDMUTE();
+        if (sound)
+            control->SFXUNMUTE();
+        else
+            control->SFXMUTE();
+    }
+    auto show = [this](size_t toggle, size_t picture) {
+        if (toggle >= musicSFX.size() || picture >= sfxMusic.size()) return;
+        if (Image* image = musicSFX[toggle].Get()) image->sprite = sfxMusic[picture];
+    };
+    show(0, music ? 0 : 1);
+    show(1, sound ? 2 : 3);
+}
+
+void Gameplay::ToggleMusic() {
+    PlayerPrefs::SetInt(MUSIC_KEY, PlayerPrefs::GetInt(MUSIC_KEY, 0) == 1 ? 0 : 1);
+    UpdateSetting();
+}
+
+void Gameplay::ToggleSound() {
+    PlayerPrefs::SetInt(SOUND_KEY, PlayerPrefs::GetInt(SOUND_KEY, 0) == 1 ? 0 : 1);
+    UpdateSetting();
+}
+
+void Gameplay::backToHome() {
+    Time::SetTimeScale(1.0f);
+    // There is no separate menu scene: a fresh run scene opens with the home screen over it.
+    if (SceneMaster* navigator = Navigator()) navigator->ReloadScene(SceneID::Gameplay);
+}
+
+void Gameplay::RestartGame() {
+    Time::SetTimeScale(1.0f);
+    const SceneInfo active = SceneManager::GetActiveScene();
+    SceneManager::LoadScene(active.IsValid() ? active.name : SceneName(SceneID::Gameplay));
+}
+
+void Gameplay::ExitGames() { Application::Quit(); }
+
+}  // namespace wob
