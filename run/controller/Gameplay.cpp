@@ -185,6 +185,8 @@ void Gameplay::Init() {
     } else if (GameObject* copy = Instantiate(*source, &transform())) {
         // A level placed live in the scene is only the pattern; the copy is the one that runs.
         if (!source->IsTemplate()) source->SetActive(false);
+        // A pattern kept switched off in the scene still gives a running level.
+        copy->SetActive(true);
         level = copy->GetComponent<Level>();
         if (!level) {
             Log::Error("Gameplay: level template '" + source->Name() + "' has no Level on its root");

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "RunSceneFixture.h"
+
+namespace wob::test {
+namespace {
+
+// Steering from the start screen: the run waits in Init, whose every frame lets the player
+// place the blob sideways, and the camera stands still.
+class SteeringTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        scene = BuildRun();
+        Frames(2);
+    }
+    // The screen point whose world point at the drag's depth lies `dx` world units to the
+    // right of the screen's centre.
+    Vector2 ScreenRightOfCentre(float dx) {
+        const Vector3 centre(Screen::width * 0.5f, Screen::height * 0.4f, Character::TOUCH_DEPTH);
+        const Vector3 world = scene.camera->ScreenToWorldPoint(centre) + scene.camera->transform().Right() * dx;
+        const Vector3 screen = scene.camera->WorldToScreenPoint(world);
+        return Vector2(screen.x, screen.y);
+    }
+    void Touch(Vector2 at) {
+        Input::SetMousePosition(at);
+        Input::SetMouseButton(0, true);
+    }
+    void Lift() { Input::SetMouseButton(0, false); }
+    float HeadX() const { return scene.head->LocalPosition().x; }
+};
+
+TEST_F(SteeringTest, ADragIsRelativeAndHeldToTheRoad) {
+    Touch(ScreenRightOfCentre(0));
+    Frames(1);
+    EXPECT_TRUE(scene.runner->isTouchDown);
+    EXPECT_NEAR(HeadX(), 0.0f, 1e-4f) << "touching down alone moves nothing";
+
+    // Ten world units to the right ask for 22, held to 3 − 0.2.
+    Touch(ScreenRightOfCentre(10));
+    Frames(1);
+    EXPECT_FLOAT_EQ(scene.runner->num, 2.8f);
+    EXPECT_NEAR(HeadX(), 2.8f * 0.75f, 1e-3f) << "the body follows by 45 x frame time";
+    Frames(10);
+    EXPECT_NEAR(HeadX(), 2.8f, 1e-3f);
+
+    // Lifting leaves the body where it is; the next touch starts a new drag from there.
+    Lift();
+    Frames(5);
+    EXPECT_FALSE(scene.runner->isTouchDown);
+    EXPECT_NEAR(HeadX(), 2.8f, 1e-3f);
+    Touch(ScreenRightOfCentre(3));
+    Frames(1);
+    Touch(ScreenRightOfCentre(2));
+    Frames(20);
+    EXPECT_NEAR(HeadX(), 2.8f - 2.2f, 1e-3f);
+}
+
+TEST_F(SteeringTest, ArrowKeysAreNotHeldToTheRoadUntilTheNextTouch) {
+    Input::SetKey(KeyCode::RightArrow, true);
+    Seconds(1.0f);
+    Input::SetKey(KeyCode::RightArrow, false);
+    EXPECT_NEAR(HeadX(), 10.0f, 0.2f);
+    Frames(3);
+    EXPECT_NEAR(HeadX(), 10.0f, 0.2f);
+
+    Touch(ScreenRightOfCentre(0));
+    Frames(20);
+    EXPECT_NEAR(HeadX(), 2.8f, 1e-3f) << "the touch clamps the target again";
+}
+
+TEST_F(SteeringTest, AJumpRisesAndLandsOnceAndIgnoresASecondJump) {
+    scene.runner->Jump();
+    const float total = scene.runner->jumpTotalTime;
+    EXPECT_NEAR(total, 2.0f * 5.0f / 9.8f, 1e-5f);
+    Seconds(0.2f);
+    scene.runner->Jump();  // a kicker met mid-jump
+    EXPECT_FLOAT_EQ(scene.runner->jumpTotalTime, total);
+    EXPECT_EQ(Sounds("DM-CGS-47"), 1u);
+
+    float highest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        highest = std::max(highest, scene.head->LocalPosition().y);
+    }
+    EXPECT_NEAR(highest, 25.0f / (2.0f * 9.8f), 0.02f);
+    Frames(3);
+    EXPECT_FALSE(scene.runner->jumping);
+    EXPECT_NEAR(scene.head->LocalPosition().y, 0.0f, 1e-5f);
+    scene.runner->Jump();
+    EXPECT_EQ(Sounds("DM-CGS-47"), 2u) << "a new jump once landed";
+}
+
+TEST_F(SteeringTest, TheLandingTakesTheControlsAway) {
+    scene.run->Play();
+    Frames(2);
+    scene.run->Land();
+    const float before = HeadX();
+    Input::SetKey(KeyCode::RightArrow, true);
+    Seconds(0.3f);
+    EXPECT_LE(std::abs(HeadX()), std::abs(before)) << "no steering while the body is brought to the middle";
+}
+
+}  // namespace
+}  // namespace wob::test
