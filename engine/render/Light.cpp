@@ -22,7 +22,8 @@ Light* Light::Main() {
 }
 
 void Light::Serialize(Archive& ar) {
-    ar.Field("type", type);
+    // "type" already names the component in an object tree.
+    ar.Field("lightType", type);
     ar.Field("color", color);
     ar.Field("intensity", intensity);
 }

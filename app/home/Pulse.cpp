@@ -1,0 +1,30 @@
+#include "app/home/Pulse.h"
+
+#include "engine/core/Archive.h"
+#include "engine/core/GameObject.h"
+#include "engine/tween/Tweens.h"
+
+namespace wob {
+
+WOB_REGISTER(Pulse);
+
+void Pulse::Serialize(Archive& ar) {
+    ar.Field("scale", scale);
+    ar.Field("period", period);
+}
+
+void Pulse::OnEnable() {
+    rest_ = transform().LocalScale();
+    if (!(period > 0.0f)) return;
+    tween_ = Tweens::Scale(transform(), rest_ * scale, period)
+                 .SetEase(Ease::InOutQuad)
+                 .SetLoops(-1, LoopType::Yoyo)
+                 .SetUpdate(true);
+}
+
+void Pulse::OnDisable() {
+    tween_.Kill();
+    transform().SetLocalScale(rest_);
+}
+
+}  // namespace wob
