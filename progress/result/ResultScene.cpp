@@ -78,6 +78,7 @@ void ResultScene::OnEnable() {
 
     if (Button* button = gemButton.Get()) {
         Transform& t = button->transform();
+        gemButtonTween_.Kill();
         t.SetLocalScale(Vector3::zero);
         gemButtonTween_ = Tweens::Scale(t, GEM_BUTTON_SCALE, GEM_BUTTON_TIME)
                               .SetEase(Ease::OutBack)
@@ -115,6 +116,8 @@ void ResultScene::ShowSkinPicture() {
 }
 
 void ResultScene::AnimateBar(float from, float to) {
+    // A screen shown again starts its bar afresh rather than racing the last showing's.
+    barTween_.Kill();
     Ref<ResultScene> self(this);
     barTween_ = Tweens::Float(from, to, BAR_TIME, [self](float v) {
                     ResultScene* screen = self.Get();
