@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "blob/body/Blob.h"
 #include "blob/body/BlobMuscle.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
@@ -60,6 +62,29 @@ void Autopilot::Serialize(Archive& ar) {
     ar.Field("steerSpeed", steerSpeed);
     ar.Field("startDelay", startDelay);
     ar.Field("anchor", anchor);
+    ar.Field("trace", trace);
+}
+
+void Autopilot::Trace(const Character& runner, float runnerS, float lane) {
+    const Blob* blob = runner.GetBlob();
+    if (!blob) return;
+    int parts = 0;
+    std::string missing;
+    for (const Ref<BlobMuscle>& part : blob->blobMuscles) {
+        if (!part) continue;
+        if (part->alive)
+            ++parts;
+        else
+            missing += std::string(missing.empty() ? "" : ",") + EnumName(part->type);
+    }
+    if (parts != tracedParts_ || blob->currentSize != tracedSize_) {
+        if (tracedParts_ >= 0)
+            Log::Info("Autopilot: at " + std::to_string(runnerS) + " lane " + std::to_string(lane) + ": " +
+                      std::to_string(parts) + " parts" + (missing.empty() ? "" : " (off: " + missing + ")") +
+                      ", size " + std::to_string(blob->currentSize));
+        tracedParts_ = parts;
+        tracedSize_ = blob->currentSize;
+    }
 }
 
 BodyShape Autopilot::MeasureBody(const Character& runner) {
@@ -130,6 +155,7 @@ void Autopilot::LateUpdate() {
     const float ahead = std::max(minLookAhead, q.speed * lookAheadTime);
     const std::vector<Sighting> sights = sense_.Look(*level, q.runnerS, 1.0f, ahead, options);
     chosen_ = ChooseLane(sights, MeasureBody(*runner), q);
+    if (trace) Trace(*runner, q.runnerS, q.current);
 
     if (!commandSet_) {
         command_ = q.current;

@@ -25,6 +25,8 @@ public:
     float startDelay = 0.5f;
     // Where the finger goes down, as a share of the screen (clear of the pause button).
     Vector2 anchor{0.5f, 0.3f};
+    // Logs every part lost or won back and every change of size, with where it happened.
+    bool trace = false;
 
     // The lane it last decided on, and where it is steering the blob this frame.
     float ChosenLane() const { return chosen_; }
@@ -41,6 +43,7 @@ public:
 private:
     void Drive(Character& runner, float lane);
     void Release();
+    void Trace(const Character& runner, float runnerS, float lane);
 
     RoadSense sense_;
     float waited_ = 0.0f;
@@ -49,6 +52,8 @@ private:
     bool commandSet_ = false;
     float command_ = 0.0f;
     float chosen_ = 0.0f;
+    int tracedParts_ = -1;
+    float tracedSize_ = -1.0f;
 };
 
 }  // namespace wob

@@ -72,6 +72,7 @@ void AutoplaySession::Start(const AutoplayOptions& options) {
     options_ = options;
     if (options_.runs < 1) options_.runs = 1;
     if (options_.level > 0) UseLevel(options_.level);
+    if (options_.trace) Log::SetPrintLevel(LogLevel::Info);
     started_ = true;
     sessionStart_ = Time::RealtimeSinceStartup();
     phaseStartReal_ = sessionStart_;
@@ -126,7 +127,9 @@ void AutoplaySession::AfterFrame() {
             }
             if (!run->GetComponentInChildren<Autopilot>(true)) {
                 GameObject* pilot = GameObject::Create("Autopilot", &run->transform());
-                pilot->AddComponent<Autopilot>()->seekHazards = options_.seekHazards;
+                auto* autopilot = pilot->AddComponent<Autopilot>();
+                autopilot->seekHazards = options_.seekHazards;
+                autopilot->trace = options_.trace;
             }
             run_ = run;
             current_ = RunReport{};

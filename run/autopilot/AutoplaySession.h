@@ -22,6 +22,8 @@ struct AutoplayOptions {
     float giveUpSeconds = 900.0f;
     // Print each run's report line on standard output.
     bool print = true;
+    // The autopilots log every part lost or won back and every change of size.
+    bool trace = false;
 };
 
 // How one run went, as `wobbleway --autoplay` reports it.

@@ -10,6 +10,10 @@ namespace {
 constexpr float HALF_WEIGHT_DISTANCE = 25.0f;
 constexpr float MOVE_COST = 0.04f;
 constexpr float CENTRE_COST = 0.01f;
+// Passing a hazard closer than this costs up to NEAR_MISS_SHARE of hitting it: arms swing and
+// the blob lags its target, so a hair's breadth is not enough.
+constexpr float CLEARANCE = 0.5f;
+constexpr float NEAR_MISS_SHARE = 0.3f;
 
 Span Place(const BodyShape& shape, Footprint fp, float at) {
     switch (fp) {
@@ -26,14 +30,24 @@ Span Place(const BodyShape& shape, Footprint fp, float at) {
 float LaneScore(const std::vector<Sighting>& ahead, const BodyShape& shape, const LaneQuery& q, float lane) {
     float score = 0.0f;
     const float speed = std::max(q.speed, 0.1f);
-    for (const Sighting& seen : ahead) {
-        const float gap = seen.s0 - (q.runnerS + q.frontReach);
-        const float time = std::max(gap, 0.0f) / speed;
+    auto at = [&](float time) {
         const float reach = q.steerSpeed * time;
-        const float at = q.current + std::clamp(lane - q.current, -reach, reach);
-        const Span blob = Place(shape, seen.footprint, at);
-        if (blob.hi < seen.lo || blob.lo > seen.hi) continue;
-        score += seen.value / (1.0f + std::max(gap, 0.0f) / HALF_WEIGHT_DISTANCE);
+        return q.current + std::clamp(lane - q.current, -reach, reach);
+    };
+    for (const Sighting& seen : ahead) {
+        // From the blob's front meeting the sighting to its back leaving it.
+        const float enter = seen.s0 - (q.runnerS + q.frontReach);
+        const float leave = seen.s1 - (q.runnerS - q.backReach);
+        if (leave < 0.0f) continue;
+        const Span first = Place(shape, seen.footprint, at(std::max(enter, 0.0f) / speed));
+        const Span last = Place(shape, seen.footprint, at(leave / speed));
+        const Span swept{std::min(first.lo, last.lo), std::max(first.hi, last.hi)};
+        const float weight = 1.0f / (1.0f + std::max(enter, 0.0f) / HALF_WEIGHT_DISTANCE);
+        const float apart = std::max(seen.lo - swept.hi, swept.lo - seen.hi);
+        if (apart <= 0.0f)
+            score += seen.value * weight;
+        else if (seen.value < 0.0f && apart < CLEARANCE)
+            score += seen.value * weight * NEAR_MISS_SHARE * (1.0f - apart / CLEARANCE);
     }
     return score - MOVE_COST * std::fabs(lane - q.current) - CENTRE_COST * std::fabs(lane);
 }

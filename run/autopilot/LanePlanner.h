@@ -38,6 +38,7 @@ struct LaneQuery {
     // The runner's distance along the track and how far the blob reaches before and behind it.
     float runnerS = 0.0f;
     float frontReach = 0.6f;
+    float backReach = 0.6f;
     // The head's sideways offset now and the limit of the drag.
     float current = 0.0f;
     float limit = 2.8f;
@@ -50,8 +51,10 @@ struct LaneQuery {
 
 // Picks the sideways offset to head for: each candidate lane is scored by what the blob would
 // touch on its way there (sliding at `steerSpeed`, so a lane it cannot reach in time does not
-// dodge a near hazard), nearer sightings weighing more; a little movement and a little distance
-// from the centre cost something, so with nothing ahead the blob stays where it is.
+// dodge a near hazard, and whatever it sweeps across while passing a sighting counts), nearer
+// sightings weighing more; passing a hazard closely costs a little of what hitting it would; a
+// little movement and a little distance from the centre cost something, so with nothing ahead
+// the blob stays where it is.
 float ChooseLane(const std::vector<Sighting>& ahead, const BodyShape& shape, const LaneQuery& q,
                  float* bestScore = nullptr);
 

@@ -24,12 +24,12 @@ namespace wob {
 
 namespace {
 constexpr float OPEN = 1.0e6f;
-// Room kept between the blob and a hazard's edge.
-constexpr float HAZARD_MARGIN = 0.2f;
 // Moving hazards are looked at a little before and after the blob is due there.
 constexpr float TIMING_SLACK = 0.15f;
 // A balloon counts when the head passes this close to its centre (well inside its radius).
 constexpr float BALLOON_AIM = 0.5f;
+// Slots of a row meet edge to edge; a point on the edge belongs to the slot on its right.
+constexpr float SLOT_EDGE = 1e-3f;
 
 struct Box {
     float s0 = std::numeric_limits<float>::max(), s1 = -std::numeric_limits<float>::max();
@@ -244,7 +244,7 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
             const size_t n = row ? std::min(row->blockMaterials.size(), row->values.size()) : 0;
             GameObject* first = n ? row->blockMaterials[0].Get() : nullptr;
             if (!first) {
-                add(box.lo - HAZARD_MARGIN, box.hi + HAZARD_MARGIN, Worth(t.kind, options, false, 2), Footprint::Body);
+                add(box.lo, box.hi, Worth(t.kind, options, false, 2), Footprint::Body);
                 break;
             }
             // Slots side by side, centred on the row; the body's lane picks one, the outer
@@ -253,7 +253,8 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
             const float left = -w * static_cast<float>(n) / 2.0f;
             for (size_t i = 0; i < n; ++i) {
                 const float lo = i == 0 ? -OPEN : lateral(row->transform(), left + w * static_cast<float>(i));
-                const float hi = i + 1 == n ? OPEN : lateral(row->transform(), left + w * static_cast<float>(i + 1));
+                const float hi =
+                    i + 1 == n ? OPEN : lateral(row->transform(), left + w * static_cast<float>(i + 1)) - SLOT_EDGE;
                 const int level = row->values[i] < 0 ? -1 : std::min(row->values[i], 2);
                 add(lo, hi, Worth(t.kind, options, false, level), Footprint::BodyCentre);
             }
@@ -272,7 +273,7 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
                 if (cubes->values[i] < 1) continue;
                 const float lo = lateral(cubes->transform(), left + w * static_cast<float>(i));
                 const float hi = lateral(cubes->transform(), left + w * static_cast<float>(i + 1));
-                add(std::min(lo, hi), std::max(lo, hi), Worth(t.kind, options), Footprint::PartCentres);
+                add(std::min(lo, hi), std::max(lo, hi) - SLOT_EDGE, Worth(t.kind, options), Footprint::PartCentres);
             }
             break;
         }
@@ -290,12 +291,10 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
             add(x - BALLOON_AIM, x + BALLOON_AIM, Worth(t.kind, options), Footprint::HeadPoint);
             break;
         }
-        default: {
-            const float value = Worth(t.kind, options);
-            const float margin = value < 0.0f ? HAZARD_MARGIN : 0.0f;
-            add(box.lo - margin, box.hi + margin, value, Footprint::AnyPart);
+        default:
+            // Room to spare round hazards is the planner's business (it dislikes near misses).
+            add(box.lo, box.hi, Worth(t.kind, options), Footprint::AnyPart);
             break;
-        }
     }
 }
 

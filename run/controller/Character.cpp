@@ -69,7 +69,15 @@ void Character::Move() {
 float Character::DragX(const Vector3& screen) const {
     Camera* camera = mainCamera.Get();
     if (!camera) return 0.0f;
-    return camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, TOUCH_DEPTH)).x * DRAG_SCALE;
+    return SidewaysOf(camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, TOUCH_DEPTH)));
+}
+
+float Character::SidewaysOf(const Vector3& world) const {
+    // Measured across the runner, not along the world's x: on a road that has turned, the
+    // world's x would drift under a still finger as the camera travels, and on a road along
+    // the world's x a sideways drag would not steer at all. On a road along +z both agree.
+    const Transform& self = transform();
+    return Vector3::Dot(world - self.Position(), self.Right()) * DRAG_SCALE;
 }
 
 void Character::DoSwpie() {
@@ -81,7 +89,7 @@ void Character::DoSwpie() {
     if (flag && mainCamera && body) {
         touchPosition = Vector3(screen.x, screen.y, TOUCH_DEPTH);
         const Vector3 w = mainCamera->ScreenToWorldPoint(touchPosition);
-        const float x = w.x * DRAG_SCALE;
+        const float x = SidewaysOf(w);
         float startOffset;
         if (!isTouchDown) {
             // A new touch starts a new relative drag from wherever the body is now.

@@ -18,8 +18,8 @@ class Character final : public Component, public Steerable {
 public:
     // Margin kept between the blob and the road's edge.
     static constexpr float RADIUS = 0.2f;
-    // The drag is read at this depth in front of the camera, and its sideways world motion is
-    // scaled by DRAG_SCALE.
+    // The drag is read at this depth in front of the camera, and its motion across the runner
+    // is scaled by DRAG_SCALE.
     static constexpr float TOUCH_DEPTH = 5.5f;
     static constexpr float DRAG_SCALE = 2.2f;
     // Per-second rate at which the body follows the drag's target.
@@ -54,7 +54,7 @@ public:
     // Limit of the sideways offset.
     float roadWith = 0.0f;
     Vector3 touchPosition;
-    // Scaled world point where the drag started.
+    // Where the drag started: its scaled sideways place, and the world point's height and depth.
     Vector3 touchPositionOrigin;
     // The head's local position when the drag started.
     Vector3 playerPositionOrigin;
@@ -78,8 +78,10 @@ public:
     void Play();
     void Lose();
 
-    // The world x (already scaled by DRAG_SCALE) that the drag reads for a pointer at `screen`.
+    // The sideways place (already scaled by DRAG_SCALE) that the drag reads for a pointer at
+    // `screen`, and for a world point.
     float DragX(const Vector3& screen) const;
+    float SidewaysOf(const Vector3& world) const;
 
     void Serialize(Archive& ar) override;
 

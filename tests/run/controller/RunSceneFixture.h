@@ -128,6 +128,8 @@ struct RunSpec {
     // The level is set in the scene; otherwise the controller asks AssetManager for it.
     bool authoredLevel = true;
     bool withBlob = true;
+    // Heading of the first road, degrees about the world's up (0: along +z).
+    float yaw = 0.0f;
 };
 
 struct RunScene {
@@ -239,6 +241,7 @@ inline RunScene BuildRun(const RunSpec& spec = {}) {
     s.run->sfxMusic = s.pictures;
     if (spec.authoredLevel) {
         GameObject* level = BuildStraightLevel(spec.roads, spec.speed);
+        level->transform().SetRotation(Quaternion::Euler(0.0f, spec.yaw, 0.0f));
         level->SetActive(false);
         s.run->level = level->GetComponent<Level>();
     }

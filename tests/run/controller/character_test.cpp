@@ -91,6 +91,34 @@ TEST_F(SteeringTest, AJumpRisesAndLandsOnceAndIgnoresASecondJump) {
     EXPECT_EQ(Sounds("DM-CGS-47"), 2u) << "a new jump once landed";
 }
 
+// On a road that runs along the world's x the drag is read across the runner: a still finger
+// holds the blob still while the camera travels, and a sideways drag steers as on any road.
+class TurnedRoadTest : public RunTest {};
+
+TEST_F(TurnedRoadTest, TheDragSteersAcrossTheRunnerWhereverTheRoadHeads) {
+    RunSpec spec;
+    spec.roads = {300.0f};
+    spec.yaw = 90.0f;
+    scene = BuildRun(spec);
+    scene.run->Play();
+    Seconds(1.0f);
+    ASSERT_NEAR(Vector3::Dot(scene.runner->transform().Forward(), Vector3::right), 1.0f, 1e-3f);
+    auto screenAt = [&](float dx) {
+        const Vector3 centre(Screen::width * 0.5f, Screen::height * 0.4f, Character::TOUCH_DEPTH);
+        const Vector3 world = scene.camera->ScreenToWorldPoint(centre) + scene.camera->transform().Right() * dx;
+        const Vector3 screen = scene.camera->WorldToScreenPoint(world);
+        return Vector2(screen.x, screen.y);
+    };
+    const Vector2 still = screenAt(0);
+    Input::SetMousePosition(still);
+    Input::SetMouseButton(0, true);
+    Seconds(1.0f);
+    EXPECT_NEAR(scene.head->LocalPosition().x, 0.0f, 0.05f) << "a still finger, a still blob";
+    Input::SetMousePosition(screenAt(0.5f));
+    Seconds(0.5f);
+    EXPECT_NEAR(scene.head->LocalPosition().x, 1.1f, 0.05f);
+}
+
 TEST_F(SteeringTest, TheLandingTakesTheControlsAway) {
     scene.run->Play();
     Frames(2);
