@@ -1,0 +1,249 @@
+// The shipped scenes and levels load cleanly, and the run scene holds what a run needs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/AssetManager.h"
+#include "app/DontDestroy.h"
+#include "app/EventManager.h"
+#include "app/SceneMaster.h"
+#include "app/SoundControl.h"
+#include "app/SoundManager.h"
+#include "app/home/HomeScene.h"
+#include "blob/body/Blob.h"
+#include "blob/body/BlobMuscle.h"
+#include "blob/element/Element.h"
+#include "blob/pool/CoolPool.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+#include "engine/resources/Resources.h"
+#include "engine/scenes/SceneManager.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/MemoryStore.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "progress/Profile.h"
+#include "progress/ShopManager.h"
+#include "progress/UserSettings.h"
+#include "progress/result/ResultScene.h"
+#include "run/controller/Character.h"
+#include "run/controller/Gameplay.h"
+#include "run/finish/FinishStage.h"
+#include "run/track/AirLine.h"
+#include "run/track/GroupPath.h"
+#include "run/track/Level.h"
+
+namespace wob {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (auto reset : {&Profile::ResetForTests, &ShopManager::ResetForTests, &UserSettings::ResetForTests,
+                           &EventManager::ResetForTests, &SceneMaster::ResetForTests, &SoundManager::ResetForTests,
+                           &AssetManager::ResetForTests, &DontDestroy::ResetForTests, &CoolPool::ResetForTests})
+            reset();
+        SoundControl::Instance.Reset();
+        PlayerPrefs::Use(std::make_unique<MemoryStore>());
+        dataDir = fs::temp_directory_path() / ("wob-content-" + std::to_string(::getpid()));
+        fs::create_directories(dataDir);
+        DataFolder::SetOverride(dataDir);
+        Resources::UnloadAll();
+        Resources::SetRoot(WOB_CONTENT_DIR);
+        Log::Clear();
+        engine = std::make_unique<Engine>();
+    }
+    void TearDown() override {
+        engine.reset();
+        Resources::UnloadAll();
+        PlayerPrefs::Use(nullptr);
+        DataFolder::SetOverride({});
+        fs::remove_all(dataDir);
+    }
+
+    // Warnings and errors, less the services' own notes about first starts and state changes.
+    static std::vector<std::string> Complaints() {
+        std::vector<std::string> out;
+        for (const LogEntry& e : Log::Entries()) {
+            if (e.level == LogLevel::Info) continue;
+            const std::string& m = e.message;
+            if (m == "Init game data!" || m == "Init shop data!" || m.rfind("Change state to:", 0) == 0) continue;
+            out.push_back(m);
+        }
+        return out;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->Frame(1.0f / 60.0f);
+    }
+    std::vector<std::string> Loaded() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < SceneManager::sceneCount(); ++i) names.push_back(SceneManager::GetSceneAt(i).name);
+        return names;
+    }
+
+    fs::path dataDir;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(ContentTest, EveryScreenOfTheBuildListLoadsWithoutAComplaint) {
+    for (const char* name : {"Gameplay", "Home", "Result"}) {
+        SCOPED_TRACE(name);
+        Log::Clear();
+        SceneManager::LoadScene(name);
+        Frames(3);
+        EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    }
+    const std::vector<std::string> builds = SceneManager::BuildList();
+    for (const char* name : {"Gameplay", "Home", "Result"})
+        EXPECT_NE(std::find(builds.begin(), builds.end(), name), builds.end()) << name;
+}
+
+TEST_F(ContentTest, EveryLevelLoadsCleanlyTurnsFliesAndTogetherTheyUseMostElementKinds) {
+    std::set<std::string> kinds;
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        Log::Clear();
+        GameObject* level = Resources::LoadTemplate("Levels/Level" + std::to_string(n));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(Complaints(), std::vector<std::string>{});
+        ASSERT_NE(level->GetComponent<Level>(), nullptr);
+        int turningRoads = 0;
+        for (auto* road : level->GetComponentsInChildren<RoadCreator::GroupPath>(true)) {
+            const auto& p = road->points;
+            for (size_t i = 2; i < p.size(); ++i)
+                if (Vector3::Cross(p[i - 1] - p[i - 2], p[i] - p[i - 1]).Magnitude() > 1.0f) {
+                    ++turningRoads;
+                    break;
+                }
+        }
+        EXPECT_GE(turningRoads, 1);
+        EXPECT_EQ(level->GetComponentsInChildren<AirLine>(true).size(), 1u);
+        for (auto* element : level->GetComponentsInChildren<Element>(true))
+            if (std::string(element->TypeName()) != "GroupElement") kinds.insert(element->TypeName());
+    }
+    // Every kind of the road, the bonus balloons of the finish aside.
+    const std::set<std::string> all = {"MaterialObstacle", "BlockObstacle", "BoxObstacle", "BreakObstacle",
+                                       "CubeObstacle",     "PatrolObstacle", "SpinObstacle", "SimpleObstacle",
+                                       "GateElement",      "CoinElement",    "KeyElement",   "BlobElement",
+                                       "Kicker",           "MegaKicker",     "Springs",      "SpeedUp"};
+    for (const std::string& kind : all) EXPECT_TRUE(kinds.count(kind)) << kind << " is in no level";
+}
+
+TEST_F(ContentTest, TheRunSceneHoldsTheRunnerTheBlobTheFinishAndItsInterface) {
+    Profile::Instance()->SetLevel(2);
+    SceneManager::LoadScene("Gameplay");
+    Frames(2);
+    Gameplay* run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->GetCamera(), nullptr);
+    EXPECT_EQ(Camera::Main(), run->GetCamera());
+    ASSERT_NE(run->cameraController.Get(), nullptr);
+
+    Character* runner = run->GetCharacter();
+    ASSERT_NE(runner, nullptr);
+    ASSERT_NE(runner->Head(), nullptr);
+    ASSERT_NE(runner->FlowCamera(), nullptr);
+    Blob* blob = runner->GetBlob();
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->blobMuscles.size(), 6u);
+    EXPECT_NE(blob->explodeFX.Get(), nullptr);
+    EXPECT_NE(blob->splatFX.Get(), nullptr);
+
+    // The profile's level, with the finish of the template appended after its parts.
+    Level* level = run->GetLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->gameObject().Name(), "Level2 (Clone)");
+    ASSERT_EQ(level->levelParts.size(), 4u);
+    EXPECT_STREQ(level->levelParts.back()->TypeName(), "FinishLinePlus");
+    EXPECT_GT(level->Length(), 300.0f);
+
+    FinishStage* stage = run->GetFinishStage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->FinishCamera(), nullptr);
+    EXPECT_FALSE(stage->FinishCamera()->Enabled());
+    EXPECT_NE(stage->XText(), nullptr);
+
+    EXPECT_EQ(run->levelProgressText->text, "2");
+    ASSERT_NE(run->progressArrow.Get(), nullptr);
+    ASSERT_NE(run->keyGroup.Get(), nullptr);
+    EXPECT_EQ(run->keyGroup->transform().ChildCount(), 4);
+    ASSERT_EQ(run->musicSFX.size(), 2u);
+    ASSERT_EQ(run->sfxMusic.size(), 4u);
+    for (const auto& picture : run->sfxMusic) EXPECT_NE(picture, nullptr);
+    ASSERT_NE(run->panelPause.Get(), nullptr);
+    ASSERT_NE(run->buttonPause.Get(), nullptr);
+    EXPECT_FALSE(run->buttonPause->ActiveSelf());
+    ASSERT_NE(SoundControl::Instance.Get(), nullptr);
+
+    // The home screen is up over the run, with the level it is about to play.
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"Gameplay", "Home"}));
+    HomeScene* home = FindObjectOfType<HomeScene>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->levelText->text, "NIVEAU 2");
+
+    // The start control sets the run off and takes the home screen away.
+    GameObject* start = GameObject::Find("StartControl");
+    ASSERT_NE(start, nullptr);
+    start->GetComponent<Button>()->onClick.Invoke();
+    Frames(1);
+    EXPECT_TRUE(run->IsPlaying());
+    EXPECT_TRUE(run->buttonPause->ActiveSelf());
+    EXPECT_EQ(Loaded(), std::vector<std::string>{"Gameplay"});
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+TEST_F(ContentTest, ThePausePanelsControlsReachTheRun) {
+    SceneManager::LoadScene("Gameplay");
+    Frames(2);
+    Gameplay* run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    GameObject::Find("StartControl")->GetComponent<Button>()->onClick.Invoke();
+    Frames(1);
+    run->buttonPause->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_TRUE(run->panelPause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    // The music toggle: the stored setting flips and its picture follows.
+    GameObject* music = GameObject::Find("MusicToggle");
+    ASSERT_NE(music, nullptr);
+    music->GetComponent<Button>()->onClick.Invoke();
+    music->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(PlayerPrefs::GetInt(Gameplay::MUSIC_KEY, -1), 0);
+    EXPECT_EQ(run->musicSFX[0]->sprite, run->sfxMusic[1]);
+    GameObject::Find("Continuer")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_FALSE(run->panelPause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+TEST_F(ContentTest, TheResultScreenOverALostRunShowsItsGemsAndTheLoseBanner) {
+    SceneManager::LoadScene("Gameplay");
+    Frames(2);
+    Gameplay* run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    run->EarnedGem = 12;
+    SceneManager::LoadScene("Result", LoadSceneMode::Additive);
+    Frames(1);
+    ResultScene* screen = FindObjectOfType<ResultScene>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->gemText->text, "12");
+    EXPECT_FALSE(screen->winGroup->ActiveSelf());
+    EXPECT_TRUE(screen->loseGroup->ActiveSelf());
+    EXPECT_NE(screen->collectAnimation.Get(), nullptr);
+    EXPECT_NE(screen->fillSkin->sprite, nullptr);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace wob
