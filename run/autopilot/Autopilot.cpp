@@ -63,6 +63,7 @@ void Autopilot::Serialize(Archive& ar) {
     ar.Field("startDelay", startDelay);
     ar.Field("anchor", anchor);
     ar.Field("trace", trace);
+    ar.Field("jumps", jumps);
 }
 
 void Autopilot::Trace(const Character& runner, float runnerS, float lane) {
@@ -94,6 +95,8 @@ BodyShape Autopilot::MeasureBody(const Character& runner) {
     const Blob* blob = runner.GetBlob();
     if (!head || !blob) return shape;
     const float headX = frame.InverseTransformPoint(head->Position()).x;
+    const float headY = head->LocalPosition().y;
+    float bottom = std::numeric_limits<float>::max();
     Extent any, body, centres;
     for (const Ref<BlobMuscle>& ref : blob->blobMuscles) {
         const BlobMuscle* part = ref.Get();
@@ -101,7 +104,11 @@ BodyShape Autopilot::MeasureBody(const Character& runner) {
         const float centre = frame.InverseTransformPoint(part->transform().Position()).x - headX;
         centres.Add(centre);
         Extent own;
-        if (const Collider* collider = part->GetComponent<Collider>()) own = Across(*collider, frame);
+        if (const Collider* collider = part->GetComponent<Collider>()) {
+            own = Across(*collider, frame);
+            const Bounds b = collider->Bounds();
+            bottom = std::min(bottom, frame.InverseTransformPoint(b.Min()).y - headY);
+        }
         if (own.Empty()) own.Add(centre + headX);
         any.Add(own.lo - headX);
         any.Add(own.hi - headX);
@@ -111,6 +118,7 @@ BodyShape Autopilot::MeasureBody(const Character& runner) {
         }
     }
     if (!any.Empty()) shape.any = {any.lo, any.hi};
+    if (bottom < std::numeric_limits<float>::max()) shape.bottom = bottom;
     if (!centres.Empty()) shape.centres = {centres.lo, centres.hi};
     return shape;
 }
@@ -165,6 +173,20 @@ void Autopilot::LateUpdate() {
     command_ += std::clamp(chosen_ - command_, -slide, slide);
     command_ = std::clamp(command_, -q.limit, q.limit);
     Drive(*runner, command_);
+
+    // A hazard it cannot steer round but can hop over: the jump key, as the player has it.
+    if (spaceHeld_) {
+        Input::SetKey(KeyCode::Space, false);
+        spaceHeld_ = false;
+    } else if (jumps && !seekHazards && !runner->jumping) {
+        JumpModel jump;
+        jump.startVelocity = runner->startVelocity;
+        jump.gravity = runner->gravity;
+        if (JumpNow(sights, MeasureBody(*runner), q, chosen_, jump)) {
+            Input::SetKey(KeyCode::Space, true);
+            spaceHeld_ = true;
+        }
+    }
 }
 
 void Autopilot::Drive(Character& runner, float lane) {
@@ -199,6 +221,10 @@ void Autopilot::Drive(Character& runner, float lane) {
 }
 
 void Autopilot::Release() {
+    if (spaceHeld_) {
+        Input::SetKey(KeyCode::Space, false);
+        spaceHeld_ = false;
+    }
     if (!pressed_) return;
     Input::SetMouseButton(0, false);
     pressed_ = false;

@@ -11,7 +11,8 @@ class Character;
 // Plays the run in place of the player: taps to start, then reads the road ahead and steers
 // the blob with the same pointer drag the player uses, heading for gems, keys, loose parts and
 // feeding gates and away from hazards and punishing gates (or, told to seek hazards, the other
-// way round). It only feeds the pointer; the character reads the drag by the player's rules.
+// way round), and hops over a low hazard it cannot steer round with the jump key. It only feeds
+// the input; the character reads it by the player's rules.
 class Autopilot final : public Component {
     WOB_COMPONENT(Autopilot)
 public:
@@ -27,6 +28,8 @@ public:
     Vector2 anchor{0.5f, 0.3f};
     // Logs every part lost or won back and every change of size, with where it happened.
     bool trace = false;
+    // Hops over low hazards it cannot steer round, with the jump key.
+    bool jumps = true;
 
     // The lane it last decided on, and where it is steering the blob this frame.
     float ChosenLane() const { return chosen_; }
@@ -52,6 +55,7 @@ private:
     bool commandSet_ = false;
     float command_ = 0.0f;
     float chosen_ = 0.0f;
+    bool spaceHeld_ = false;
     int tracedParts_ = -1;
     float tracedSize_ = -1.0f;
 };

@@ -27,6 +27,60 @@ Span Place(const BodyShape& shape, Footprint fp, float at) {
 }
 }  // namespace
 
+namespace {
+struct Passage {
+    float enter = 0.0f, leave = 0.0f;
+    Span swept;
+};
+
+// When the blob meets and leaves `seen` heading for `lane`, and what it sweeps across meanwhile.
+Passage Pass(const Sighting& seen, const BodyShape& shape, const LaneQuery& q, float lane) {
+    const float speed = std::max(q.speed, 0.1f);
+    auto at = [&](float time) {
+        const float reach = q.steerSpeed * time;
+        return q.current + std::clamp(lane - q.current, -reach, reach);
+    };
+    Passage p;
+    p.enter = (seen.s0 - (q.runnerS + q.frontReach)) / speed;
+    p.leave = (seen.s1 - (q.runnerS - q.backReach)) / speed;
+    const Span first = Place(shape, seen.footprint, at(std::max(p.enter, 0.0f)));
+    const Span last = Place(shape, seen.footprint, at(std::max(p.leave, 0.0f)));
+    p.swept = {std::min(first.lo, last.lo), std::max(first.hi, last.hi)};
+    return p;
+}
+}  // namespace
+
+bool JumpNow(const std::vector<Sighting>& ahead, const BodyShape& shape, const LaneQuery& q, float lane,
+             const JumpModel& jump) {
+    const float total = jump.Duration();
+    if (!(total > 0.0f)) return false;
+    // Room kept between the blob's lowest part and the hazard's top.
+    constexpr float ROOM = 0.1f;
+    // A hazard at the top of the jump is cleared by the most; a moment's slack either way.
+    constexpr float APEX_SLACK = 0.03f;
+    const Sighting* first = nullptr;
+    Passage firstPass;
+    for (const Sighting& seen : ahead) {
+        if (seen.value >= 0.0f) continue;
+        const Passage p = Pass(seen, shape, q, lane);
+        if (p.leave < 0.0f || p.enter < 0.0f || p.enter > total) continue;
+        if (p.swept.hi < seen.lo || p.swept.lo > seen.hi) continue;  // missed without a jump
+        if (!first || p.enter < firstPass.enter) {
+            first = &seen;
+            firstPass = p;
+        }
+    }
+    if (!first || first->top >= Sighting::NO_HEIGHT) return false;
+    const float enter = firstPass.enter - jump.latency;
+    const float leave = firstPass.leave - jump.latency;
+    if (enter < 0.0f || leave > total) return false;
+    // Wait until the hazard's middle comes under the top of the jump.
+    if ((enter + leave) * 0.5f > total * 0.5f + APEX_SLACK) return false;
+    // The arc is lowest at the ends of the passage.
+    const float need = first->top - shape.bottom + ROOM;
+    return jump.Height(enter) >= need && jump.Height(leave) >= need;
+}
+
 float LaneScore(const std::vector<Sighting>& ahead, const BodyShape& shape, const LaneQuery& q, float lane) {
     float score = 0.0f;
     const float speed = std::max(q.speed, 0.1f);

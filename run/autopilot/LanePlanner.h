@@ -20,6 +20,10 @@ struct Sighting {
     float lo = 0.0f, hi = 0.0f;
     float value = 0.0f;
     Footprint footprint = Footprint::AnyPart;
+    // Height span above the road; a sighting off the road (in a flight) has no known height
+    // and is never jumped.
+    float bottom = 0.0f, top = NO_HEIGHT;
+    static constexpr float NO_HEIGHT = 1.0e6f;
 };
 
 struct Span {
@@ -32,6 +36,18 @@ struct BodyShape {
     Span body{-0.4f, 0.4f};
     Span centres{-0.3f, 0.3f};
     float bodyCentre = 0.0f;
+    // Height of the blob's lowest attached part above the runner, standing.
+    float bottom = 0.05f;
+};
+
+// The runner's jump: it rises at `startVelocity` and falls back under `gravity`.
+struct JumpModel {
+    float startVelocity = 5.0f;
+    float gravity = 9.8f;
+    // Frames between deciding and the runner reading the key.
+    float latency = 1.0f / 60.0f;
+    float Height(float t) const { return startVelocity * t - 0.5f * gravity * t * t; }
+    float Duration() const { return gravity > 0.0f ? 2.0f * startVelocity / gravity : 0.0f; }
 };
 
 struct LaneQuery {
@@ -60,5 +76,11 @@ float ChooseLane(const std::vector<Sighting>& ahead, const BodyShape& shape, con
 
 // The score of heading for `lane` (the planner's measure, exposed for tests and tuning).
 float LaneScore(const std::vector<Sighting>& ahead, const BodyShape& shape, const LaneQuery& q, float lane);
+
+// Whether to jump now: a hazard the blob will hit in `lane` can be cleared by a jump started
+// now, and now is the moment it passes under the top of the jump (not earlier, which would
+// clear it by less, nor later). Hazards without a known height are never jumped.
+bool JumpNow(const std::vector<Sighting>& ahead, const BodyShape& shape, const LaneQuery& q, float lane,
+             const JumpModel& jump);
 
 }  // namespace wob

@@ -34,17 +34,22 @@ constexpr float SLOT_EDGE = 1e-3f;
 struct Box {
     float s0 = std::numeric_limits<float>::max(), s1 = -std::numeric_limits<float>::max();
     float lo = std::numeric_limits<float>::max(), hi = -std::numeric_limits<float>::max();
-    void Add(float s, float x) {
+    float y0 = std::numeric_limits<float>::max(), y1 = -std::numeric_limits<float>::max();
+    void Add(float s, float x, float y) {
         s0 = std::min(s0, s);
         s1 = std::max(s1, s);
         lo = std::min(lo, x);
         hi = std::max(hi, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
     }
     void Add(const Box& b) {
         s0 = std::min(s0, b.s0);
         s1 = std::max(s1, b.s1);
         lo = std::min(lo, b.lo);
         hi = std::max(hi, b.hi);
+        y0 = std::min(y0, b.y0);
+        y1 = std::max(y1, b.y1);
     }
 };
 
@@ -185,8 +190,8 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
         Box box;
         if (shape.kind == WorldShape::Kind::Sphere) {
             const Vector3 c = road(shape.center);
-            box.Add(frame.sBase + c.z - shape.radius, c.x - shape.radius);
-            box.Add(frame.sBase + c.z + shape.radius, c.x + shape.radius);
+            box.Add(frame.sBase + c.z - shape.radius, c.x - shape.radius, c.y - shape.radius);
+            box.Add(frame.sBase + c.z + shape.radius, c.x + shape.radius, c.y + shape.radius);
             return box;
         }
         for (int i = 0; i < 8; ++i) {
@@ -197,7 +202,7 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
                 p = p + shape.axis[k] * (sign * extent);
             }
             const Vector3 l = road(p);
-            box.Add(frame.sBase + l.z, l.x);
+            box.Add(frame.sBase + l.z, l.x, l.y);
         }
         return box;
     };
@@ -235,7 +240,13 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
     auto lateral = [&](const Transform& owner, float localX) { return road(owner.TransformPoint(Vector3(localX, 0, 0))).x; };
     auto add = [&](float lo, float hi, float value, Footprint footprint) {
         if (value == 0.0f) return;
-        out.push_back(Sighting{box.s0, box.s1, lo, hi, value, footprint});
+        Sighting seen{box.s0, box.s1, lo, hi, value, footprint};
+        // On a road the element's frame stands on the road's top, so heights are above it.
+        if (t.onRoad) {
+            seen.bottom = box.y0;
+            seen.top = box.y1;
+        }
+        out.push_back(seen);
     };
 
     switch (t.kind) {

@@ -23,7 +23,7 @@ namespace {
 // One lane's worth of element on a road: the element sits on the centre line at `distance`,
 // its trigger `x` to the side, on the element layer.
 template <class Kind>
-Kind* Place(RoadCreator::GroupPath& road, float distance, float x) {
+Kind* Place(RoadCreator::GroupPath& road, float distance, float x, Vector3 size = Vector3(1.2f, 0.8f, 1.2f)) {
     GameObject* holder = GameObject::Create(std::string(Kind::TYPE_NAME), &road.transform());
     auto* element = holder->AddComponent<Kind>();
     element->SetPosition(distance);
@@ -32,8 +32,8 @@ Kind* Place(RoadCreator::GroupPath& road, float distance, float x) {
     lane->transform().SetLocalPosition(Vector3(x, 0, 0));
     auto* box = lane->AddComponent<BoxCollider>();
     box->isTrigger = true;
-    box->center = Vector3(0, 0.4f, 0);
-    box->size = Vector3(1.2f, 0.8f, 1.2f);
+    box->center = Vector3(0, size.y / 2.0f, 0);
+    box->size = size;
     return element;
 }
 
@@ -76,6 +76,21 @@ TEST_F(AutopilotTest, SeekingHazardsRunsIntoThem) {
     Play(true);
     EXPECT_GE(PartsLost(), 3) << "the middle hazard and one outer one";
     EXPECT_EQ(scene.run->EarnedGem, 0);
+}
+
+TEST_F(AutopilotTest, HopsOverALowBarAcrossTheWholeRoad) {
+    scene = BuildRun(RunSpec{{100.0f}, 10.0f});
+    auto* road = scene.run->GetLevel()->GetComponentInChildren<RoadCreator::GroupPath>();
+    Place<SimpleObstacle>(*road, 40.0f, 0.0f, Vector3(6.0f, 0.6f, 0.4f));
+    road->RefreshElements();
+    GameObject::Create("Autopilot")->AddComponent<Autopilot>();
+    bool jumped = false;
+    while (scene.run->GetLevel()->GlobalTravelDistance() < 50.0f && Time::GameTime() < 20.0f) {
+        Frames(1);
+        jumped = jumped || scene.runner->jumping;
+    }
+    EXPECT_TRUE(jumped);
+    EXPECT_EQ(PartsLost(), 0);
 }
 
 TEST(AutoplayReport, IsOneLineOfJsonWithTheRunsFigures) {

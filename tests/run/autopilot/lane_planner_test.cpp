@@ -81,6 +81,45 @@ TEST(LanePlanner, AColourRowIsCrossedByItsCheapestLaneForTheBody) {
     EXPECT_LT(ChooseLane(costly, BodyShape{}, Query(2.0f)), -1.0f);
 }
 
+// Running at 10 towards a sighting 15 to 16.2 along: the distance at which the planner first
+// says jump, or a negative number when it never does.
+float JumpDistance(Sighting seen, float lane = 0.0f) {
+    const JumpModel jump;
+    for (float s = 0.0f; s < 16.0f; s += 10.0f / 60.0f) {
+        LaneQuery q = Query();
+        q.runnerS = s;
+        if (JumpNow({seen}, BodyShape{}, q, lane, jump)) return s;
+    }
+    return -1.0f;
+}
+
+TEST(LanePlanner, JumpsALowHazardItCannotSteerRoundAtTheRightMoment) {
+    Sighting low = At(15, -3, 3, -10);
+    low.s1 = 16.2f;
+    low.top = 0.8f;  // a spinning bar's height
+    const float at = JumpDistance(low);
+    ASSERT_GT(at, 0.0f);
+    // The bar's middle passes under the top of the jump, and the whole arc over it is high enough.
+    const JumpModel jump;
+    const float enter = (15.0f - (at + 0.6f)) / 10.0f, leave = (16.2f - (at - 0.6f)) / 10.0f;
+    EXPECT_NEAR((enter + leave) / 2.0f, jump.Duration() / 2.0f, 0.06f);
+    EXPECT_GT(jump.Height(enter - jump.latency), 0.8f - BodyShape{}.bottom);
+    EXPECT_GT(jump.Height(leave - jump.latency), 0.8f - BodyShape{}.bottom);
+
+    Sighting tall = low;
+    tall.top = 1.8f;  // a wall of blocks
+    EXPECT_LT(JumpDistance(tall), 0.0f);
+    Sighting flying = low;
+    flying.top = Sighting::NO_HEIGHT;  // no height known off the road
+    EXPECT_LT(JumpDistance(flying), 0.0f);
+    Sighting gem = low;
+    gem.value = 2.0f;
+    EXPECT_LT(JumpDistance(gem), 0.0f);
+    Sighting aside = low;
+    aside.lo = 1.5f;
+    EXPECT_LT(JumpDistance(aside, -1.0f), 0.0f) << "a hazard the lane misses needs no jump";
+}
+
 TEST(LanePlanner, WorthFollowsWhatTheElementDoesToTheRun) {
     RoadSense::Options play, seek;
     seek.seekHazards = true;
