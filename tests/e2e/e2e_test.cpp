@@ -1,0 +1,292 @@
+// The built game played from the outside, as a player's sessions would go: the autopilot wins
+// the shipped levels and loses them when it seeks hazards, the result screen pays the run and
+// leads on to the next level, the saved profile shows it, and a window shows the run.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Texture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The step the result screen moves the skin bar by, in single precision as the game sums it.
+constexpr float SKIN_STEP = 0.083333336f;
+// Below this size the blob dies, so no won run can end smaller.
+constexpr float DEATH_SIZE = 0.7f;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A scratch folder per test, removed afterwards unless the test failed (its logs stay to read).
+class Scratch {
+public:
+    explicit Scratch(const std::string& name)
+        : dir(fs::temp_directory_path() / ("wob-e2e-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!::testing::Test::HasFailure()) fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+struct GameRun {
+    int exitCode = -1;  // 128 + signal when it was killed
+    std::string out, err;
+    std::vector<json> reports;  // every line of stdout that is a JSON object
+
+    std::string Describe() const { return "exit " + std::to_string(exitCode) + "\nstdout:\n" + out + "stderr:\n" + err; }
+};
+
+// Runs the built game with `args` (no shell), stdout and stderr into files of `scratch`.
+GameRun RunGame(const std::vector<std::string>& args, const fs::path& scratch) {
+    std::vector<std::string> all{WOB_BINARY_DIR "/wobbleway"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    GameRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadFile(outFile);
+    run.err = ReadFile(errFile);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{')
+            if (json j = json::parse(line, nullptr, false); j.is_object()) run.reports.push_back(j);
+    return run;
+}
+
+GameRun Autoplay(int level, const fs::path& scratch, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--headless", "--autoplay", "--level", std::to_string(level),
+                                  "--data-dir", (scratch / "data").string(), "--content", WOB_CONTENT_DIR};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunGame(args, scratch);
+}
+
+// The saved profile as the next session would find it.
+struct SavedProfile {
+    int level = 0, coins = 0, keyAmount = 0;
+    float skinProgress = -1;
+};
+
+// Reads "user.dat" from the SQLite store in `data` and takes the members one by one, each
+// required to be there with the kind the game writes.
+std::optional<SavedProfile> ReadProfile(const fs::path& data, std::string& why) {
+    const fs::path db = data / "wobbleway.db";
+    if (!fs::exists(db)) {
+        why = "no store " + db.string();
+        return std::nullopt;
+    }
+    sqlite3* handle = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = 'user.dat'", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            if (const unsigned char* value = sqlite3_column_text(st, 0)) text = reinterpret_cast<const char*>(value);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(handle);
+    const json record = json::parse(text, nullptr, false);
+    if (!record.is_object()) {
+        why = "\"user.dat\" in " + db.string() + " is no JSON object: '" + text + "'";
+        return std::nullopt;
+    }
+    SavedProfile p;
+    for (auto [name, field] : {std::pair<const char*, int*>{"level", &p.level}, {"coins", &p.coins},
+                               {"keyAmount", &p.keyAmount}}) {
+        if (!record.contains(name) || !record[name].is_number_integer()) {
+            why = std::string("\"user.dat\" has no integer '") + name + "': " + text;
+            return std::nullopt;
+        }
+        *field = record[name].get<int>();
+    }
+    if (!record.contains("skinProgress") || !record["skinProgress"].is_number()) {
+        why = "\"user.dat\" has no number 'skinProgress': " + text;
+        return std::nullopt;
+    }
+    p.skinProgress = record["skinProgress"].get<float>();
+    return p;
+}
+
+// ---- headless runs ----------------------------------------------------------------------------
+
+class ShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevel, IsWonWithTheLandingAndTheProfileMovesOnAndIsPaid) {
+    const int level = GetParam();
+    Scratch scratch("won" + std::to_string(level));
+    const GameRun run = Autoplay(level, scratch.dir);
+    ASSERT_EQ(run.exitCode, 0) << run.Describe();
+    ASSERT_EQ(run.reports.size(), 1u) << "one line of JSON per run\n" << run.Describe();
+    const json& r = run.reports[0];
+    EXPECT_EQ(r.value("level", -1), level) << r.dump();
+    EXPECT_EQ(r.value("outcome", ""), "won") << r.dump();
+    EXPECT_EQ(r.value("Finished", false), true) << "the finish reached with the landing: " << r.dump();
+    const int earned = r.value("EarnedGem", 0);
+    EXPECT_GT(earned, 0) << r.dump();
+    EXPECT_GE(r.value("size", 0.0f), DEATH_SIZE) << r.dump();
+    EXPECT_GT(r.value("seconds", 0.0f), 5.0f) << "a level takes a while to run: " << r.dump();
+
+    std::string why;
+    const std::optional<SavedProfile> saved = ReadProfile(scratch.dir / "data", why);
+    ASSERT_TRUE(saved) << why;
+    EXPECT_EQ(saved->level, level + 1) << "the win raises the level";
+    EXPECT_EQ(saved->coins, earned) << "a new profile holds exactly what the result screen paid";
+    EXPECT_EQ(saved->keyAmount, r.value("keys", -1));
+    EXPECT_FLOAT_EQ(saved->skinProgress, SKIN_STEP) << "one result screen, one step of the skin bar";
+}
+
+TEST_P(ShippedLevel, IsLostSeekingHazardsAndTheGemsSoFarArePaid) {
+    const int level = GetParam();
+    Scratch scratch("lost" + std::to_string(level));
+    const GameRun run = Autoplay(level, scratch.dir, {"--autoplay-seek-hazards"});
+    ASSERT_EQ(run.exitCode, 0) << run.Describe();
+    ASSERT_EQ(run.reports.size(), 1u) << run.Describe();
+    const json& r = run.reports[0];
+    EXPECT_EQ(r.value("outcome", ""), "lost") << r.dump();
+    EXPECT_EQ(r.value("Finished", true), false) << r.dump();
+    EXPECT_LT(r.value("size", 1.0f), DEATH_SIZE) << "lost by shrinking below the death size: " << r.dump();
+
+    std::string why;
+    const std::optional<SavedProfile> saved = ReadProfile(scratch.dir / "data", why);
+    ASSERT_TRUE(saved) << why;
+    EXPECT_EQ(saved->level, level) << "a loss keeps the level";
+    EXPECT_EQ(saved->coins, r.value("EarnedGem", -1));
+    EXPECT_FLOAT_EQ(saved->skinProgress, SKIN_STEP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Values(1, 2, 3));
+
+// Two runs in one session: the result screen of the first is closed as a player would, and it
+// brings up the next level; the profile ends with both runs paid.
+TEST(Session, TheResultScreenLeadsToTheNextLevel) {
+    Scratch scratch("chain");
+    const GameRun run = Autoplay(2, scratch.dir, {"--autoplay-runs", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.Describe();
+    ASSERT_EQ(run.reports.size(), 2u) << run.Describe();
+    const json &first = run.reports[0], &second = run.reports[1];
+    EXPECT_EQ(first.value("level", -1), 2) << first.dump();
+    EXPECT_EQ(first.value("outcome", ""), "won") << first.dump();
+    EXPECT_EQ(second.value("level", -1), 3) << "the next run is the next level: " << second.dump();
+    EXPECT_EQ(second.value("outcome", ""), "won") << second.dump();
+    EXPECT_EQ(run.err.find("ResultScene: no scene"), std::string::npos) << run.err;
+
+    std::string why;
+    const std::optional<SavedProfile> saved = ReadProfile(scratch.dir / "data", why);
+    ASSERT_TRUE(saved) << why;
+    EXPECT_EQ(saved->level, 4);
+    EXPECT_EQ(saved->coins, first.value("EarnedGem", 0) + second.value("EarnedGem", 0));
+    EXPECT_EQ(saved->keyAmount, second.value("keys", -1)) << "keys carry over from run to run";
+    EXPECT_FLOAT_EQ(saved->skinProgress, SKIN_STEP + SKIN_STEP);
+}
+
+// ---- in a window ------------------------------------------------------------------------------
+
+struct Rgb {
+    float r, g, b;
+    float Luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+};
+
+// The screenshot, read top row first like the screen.
+class Shot {
+public:
+    bool Load(const fs::path& file) {
+        const std::string bytes = ReadFile(file);
+        return picture_.LoadImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), file.string());
+    }
+    int Width() const { return picture_.Width(); }
+    int Height() const { return picture_.Height(); }
+    Rgb At(int x, int yFromTop) const {
+        const wob::Color c = picture_.GetPixel(x, Height() - 1 - yFromTop);
+        return {c.r, c.g, c.b};
+    }
+    // Share of the pixels in the box (fractions of the screen) for which `test` holds.
+    template <class Test>
+    float Share(float x0, float y0, float x1, float y1, Test test) const {
+        int hit = 0, all = 0;
+        for (int y = static_cast<int>(y0 * Height()); y < static_cast<int>(y1 * Height()); ++y)
+            for (int x = static_cast<int>(x0 * Width()); x < static_cast<int>(x1 * Width()); ++x, ++all)
+                hit += test(At(x, y)) ? 1 : 0;
+        return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
+    }
+
+private:
+    wob::Texture2D picture_{1, 1};
+};
+
+TEST(Window, ARunShowsTheRoadAndTheInterface) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display: run the tests under xvfb-run";
+    Scratch scratch("window");
+    const fs::path shot = scratch.dir / "run.png";
+    // Four seconds in: playing, the blob on the road, the first elements ahead, the bar shown.
+    const GameRun run = RunGame({"--frames", "240", "--screenshot", shot.string(), "--autoplay", "--level", "1",
+                                 "--window", "540x960", "--data-dir", (scratch.dir / "data").string(), "--content",
+                                 WOB_CONTENT_DIR},
+                                scratch.dir);
+    // Cut short by the frame limit, the run reports itself unfinished and exits 1; anything
+    // else (a signal, no report) is a fault.
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.Describe();
+    ASSERT_EQ(run.reports.size(), 1u) << run.Describe();
+    EXPECT_NE(run.reports[0].value("outcome", ""), "lost") << run.reports[0].dump();
+
+    Shot picture;
+    ASSERT_TRUE(picture.Load(shot)) << "no readable screenshot " << shot << "\n" << run.Describe();
+    ASSERT_EQ(picture.Width(), 540);
+    ASSERT_EQ(picture.Height(), 960);
+
+    // The road fills the lower middle of the screen, lit pale, unlike the dark sky at the top.
+    auto pale = [](const Rgb& c) { return c.Luma() > 0.6f; };
+    EXPECT_GT(picture.Share(0.3f, 0.80f, 0.7f, 0.95f, pale), 0.9f) << "no road under the camera";
+    EXPECT_LT(picture.Share(0.3f, 0.0f, 0.7f, 0.04f, pale), 0.5f) << "the sky is as pale as the road";
+
+    // The interface: the progress bar is a pale line across the top, the pause button an
+    // orange disc at the top right.
+    float longestBar = 0.0f;
+    for (float y = 0.07f; y < 0.14f; y += 1.0f / 960.0f)
+        longestBar = std::max(longestBar, picture.Share(0.2f, y, 0.8f, y + 1.0f / 960.0f, pale));
+    EXPECT_GT(longestBar, 0.8f) << "no progress bar across the top";
+    auto orange = [](const Rgb& c) { return c.r > 0.8f && c.g > 0.45f && c.g < 0.8f && c.b < 0.35f; };
+    EXPECT_GT(picture.Share(0.82f, 0.06f, 0.98f, 0.14f, orange), 0.3f) << "no pause button";
+}
+
+}  // namespace
