@@ -474,40 +474,31 @@ struct TreeBuilder {
             Log::Error(options.context + ": the root is not a JSON object");
             return nullptr;
         }
-        Engine& e = Engine::Current();
-        e.HoldLifecycle();
-        if (options.asTemplate) e.SetCreatingTemplates(true);
-        std::unordered_map<long long, Object*> ids;
-        std::vector<Pending> pending;
-        GameObject* go = Build(root, options.parent, options.context, ids, pending);
-        auto resolve = [&ids](long long id) -> Object* {
-            auto it = ids.find(id);
-            return it == ids.end() ? nullptr : it->second;
-        };
-        for (const Pending& p : pending) {
-            JsonReader r(*p.fields, options.context, resolve);
-            r.typeName = p.component->TypeName();
-            Engine::Guarded(p.component, "Serialize", [&] { p.component->Serialize(r); });
-        }
-        if (options.asTemplate) e.SetCreatingTemplates(false);
-        if (go) Recompute(*go, options.parent ? options.parent->gameObject().ActiveInHierarchy() : true);
-        e.ReleaseLifecycle(go);
-        return go;
+        std::vector<GameObject*> roots = BuildRoots({&root}, options);
+        return roots.empty() ? nullptr : roots.front();
     }
 
     static std::vector<GameObject*> LoadList(const json& entries, const TreeLoadOptions& options) {
-        std::vector<GameObject*> roots;
         if (!entries.is_array()) {
             Log::Error(options.context + ": the object list is not a JSON list");
-            return roots;
+            return {};
         }
+        std::vector<const json*> list;
+        for (const json& entry : entries) list.push_back(&entry);
+        return BuildRoots(list, options);
+    }
+
+    // Builds every root first and reads all fields after, so references between the roots of
+    // one file resolve; then runs the lifecycle root by root.
+    static std::vector<GameObject*> BuildRoots(const std::vector<const json*>& entries, const TreeLoadOptions& options) {
+        std::vector<GameObject*> roots;
         Engine& e = Engine::Current();
         e.HoldLifecycle();
         if (options.asTemplate) e.SetCreatingTemplates(true);
         std::unordered_map<long long, Object*> ids;
         std::vector<Pending> pending;
-        for (const json& entry : entries)
-            if (GameObject* go = Build(entry, options.parent, options.context, ids, pending)) roots.push_back(go);
+        for (const json* entry : entries)
+            if (GameObject* go = Build(*entry, options.parent, options.context, ids, pending)) roots.push_back(go);
         auto resolve = [&ids](long long id) -> Object* {
             auto it = ids.find(id);
             return it == ids.end() ? nullptr : it->second;
