@@ -206,15 +206,19 @@ void Engine::ReleaseLifecycle(GameObject* root) {
     if (lifecycleHold_ > 0 || !root || root->isTemplate_) return;
     std::vector<GameObject*> tree;
     Preorder(*root, tree);
-    std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
+    ActivateObjects(tree);
+}
+
+void Engine::ActivateObjects(const std::vector<GameObject*>& objects) {
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
     for (auto& ref : refs) {
         GameObject* go = ref.Get();
         if (!go || !go->activeInHierarchy_) continue;
-        // Copy: a component's Awake may add components to its own object.
-        std::vector<Component*> comps;
-        for (auto& c : go->components_) comps.push_back(c.get());
-        for (Component* c : comps)
-            if (ref && go->activeInHierarchy_) Activate(c);
+        // A copy of the list: an Awake may add components to its own object.
+        std::vector<Ref<Component>> comps;
+        for (auto& c : go->components_) comps.emplace_back(c.get());
+        for (auto& c : comps)
+            if (c && ref && go->activeInHierarchy_) Activate(c.Get());
     }
 }
 
@@ -222,26 +226,21 @@ void Engine::OnActivationChanged(const std::vector<GameObject*>& becameActive,
                                  const std::vector<GameObject*>& becameInactive) {
     // Children before parents when going inactive.
     for (auto it = becameInactive.rbegin(); it != becameInactive.rend(); ++it) {
-        GameObject* go = *it;
-        for (auto& c : go->components_) {
-            StopRoutinesOf(c.get());
+        // A copy of the list: an OnDisable may add or remove components.
+        std::vector<Ref<Component>> comps;
+        for (auto& c : (*it)->components_) comps.emplace_back(c.get());
+        for (auto& ref : comps) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            StopRoutinesOf(c);
             if (c->enableCalled_) {
                 c->enableCalled_ = false;
-                Component* raw = c.get();
-                Guarded(raw, "OnDisable", [raw] { raw->OnDisable(); });
+                Guarded(c, "OnDisable", [c] { c->OnDisable(); });
             }
         }
     }
     if (lifecycleHold_ > 0) return;
-    std::vector<Ref<GameObject>> refs(becameActive.begin(), becameActive.end());
-    for (auto& ref : refs) {
-        GameObject* go = ref.Get();
-        if (!go || !go->activeInHierarchy_) continue;
-        std::vector<Component*> comps;
-        for (auto& c : go->components_) comps.push_back(c.get());
-        for (Component* c : comps)
-            if (ref && go->activeInHierarchy_) Activate(c);
-    }
+    ActivateObjects(becameActive);
 }
 
 void Engine::OnComponentEnabledChanged(Component* c) {

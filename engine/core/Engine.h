@@ -139,6 +139,7 @@ private:
 
     void RunHooks(FramePhase phase);
     void Activate(Component* c);
+    void ActivateObjects(const std::vector<GameObject*>& objects);
     void RunStarts();
     void ResumeRoutines(bool fixedStep);
     void CountDownDelayedDestroys();
