@@ -207,18 +207,18 @@ std::shared_ptr<Mesh> Plane(float width, float depth, int subdivisions) {
     return b.Finish("Plane");
 }
 
-bool IsSpec(const std::string& path) { return path.rfind("proc:", 0) == 0; }
+bool IsRecipe(const std::string& path) { return path.rfind("proc:", 0) == 0; }
 
-std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& context) {
+std::shared_ptr<Mesh> FromRecipe(const std::string& recipe, const std::string& context) {
     static std::map<std::string, std::weak_ptr<Mesh>> cache;
-    if (auto it = cache.find(spec); it != cache.end())
+    if (auto it = cache.find(recipe); it != cache.end())
         if (auto alive = it->second.lock()) return alive;
 
-    if (!IsSpec(spec)) {
-        Log::Error(context + ": '" + spec + "' is not a procedural mesh spec (\"proc:shape\")");
+    if (!IsRecipe(recipe)) {
+        Log::Error(context + ": '" + recipe + "' is not a procedural mesh recipe (\"proc:shape\")");
         return nullptr;
     }
-    const std::string body = spec.substr(5);
+    const std::string body = recipe.substr(5);
     const size_t colon = body.find(':');
     std::string shape = body.substr(0, colon);
     std::transform(shape.begin(), shape.end(), shape.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -236,7 +236,7 @@ std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& conte
             char* end = nullptr;
             const float value = std::strtof(item.c_str(), &end);
             if (item.empty() || end == item.c_str() || *end != '\0' || !std::isfinite(value)) {
-                Log::Error(context + ": mesh spec '" + spec + "' has a value that is not a number: '" + item + "'");
+                Log::Error(context + ": mesh recipe '" + recipe + "' has a value that is not a number: '" + item + "'");
                 return nullptr;
             }
             args.push_back(value);
@@ -261,12 +261,12 @@ std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& conte
         const float w = arg(0, 10.0f);
         mesh = Plane(w, arg(1, w), count(2, 10));
     } else {
-        Log::Error(context + ": unknown procedural mesh shape '" + shape + "' in '" + spec +
+        Log::Error(context + ": unknown procedural mesh shape '" + shape + "' in '" + recipe +
                    "' (box, sphere, capsule, cylinder, torus, plane)");
         return nullptr;
     }
-    mesh->resourcePath = spec;
-    cache[spec] = mesh;
+    mesh->resourcePath = recipe;
+    cache[recipe] = mesh;
     return mesh;
 }
 
@@ -274,7 +274,7 @@ std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& conte
 
 namespace wob {
 namespace {
-// Content names procedural meshes by spec wherever a mesh resource path may stand.
+// Content names procedural meshes by recipe wherever a mesh resource path may stand.
 [[maybe_unused]] const bool procMeshesRegistered = [] {
     AssetHooks::Get().prefixed.emplace_back(
         "proc:", [](const std::string& path, const std::type_info& type) -> std::shared_ptr<Asset> {
@@ -282,7 +282,7 @@ namespace {
                 Log::Error("'" + path + "' is a procedural mesh, which cannot stand where another kind of resource is expected");
                 return nullptr;
             }
-            return Meshes::FromSpec(path, "content");
+            return Meshes::FromRecipe(path, "content");
         });
     return true;
 }();

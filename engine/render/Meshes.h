@@ -22,15 +22,15 @@ std::shared_ptr<Mesh> Torus(float majorRadius = 0.5f, float minorRadius = 0.2f, 
 // In the xz plane facing up (+y); `subdivisions` quads along each side.
 std::shared_ptr<Mesh> Plane(float width = 10.0f, float depth = 10.0f, int subdivisions = 10);
 
-// True for a procedural spec string ("proc:...").
-bool IsSpec(const std::string& path);
-// A mesh from a spec string: "proc:" then the shape and optionally ':' and comma-separated
+// True for a procedural recipe string ("proc:...").
+bool IsRecipe(const std::string& path);
+// A mesh from a recipe string: "proc:" then the shape and optionally ':' and comma-separated
 // numbers in the order of the function's parameters, e.g. "proc:box", "proc:box:1,0.5,2",
 // "proc:sphere:0.5", "proc:capsule:0.5,2", "proc:cylinder:0.5,2,32", "proc:torus:0.5,0.2",
-// "proc:plane:10,10,4". The same spec gives the same shared mesh while anything holds it;
-// its `resourcePath` is the spec, so written content names it again. Null (logged with
+// "proc:plane:10,10,4". The same recipe gives the same shared mesh while anything holds it;
+// its `resourcePath` is the recipe, so written content names it again. Null (logged with
 // `context`) for an unknown shape or unreadable numbers.
-std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& context = "mesh spec");
+std::shared_ptr<Mesh> FromRecipe(const std::string& recipe, const std::string& context = "mesh recipe");
 
 }  // namespace Meshes
 }  // namespace wob

@@ -47,7 +47,7 @@ private:
 class MeshFilter final : public Component {
     WOB_COMPONENT(MeshFilter)
 public:
-    // In content: a resource path, or a procedural spec such as "proc:sphere" (see Meshes).
+    // In content: a resource path, or a procedural recipe such as "proc:sphere" (see Meshes).
     std::shared_ptr<Mesh> mesh;
 
     std::shared_ptr<Mesh> SharedMesh() const { return mesh; }

@@ -1,4 +1,4 @@
-// Procedural meshes, mesh bookkeeping and spec strings, without a window.
+// Procedural meshes, mesh bookkeeping and recipe strings, without a window.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,31 +103,31 @@ TEST(Mesh, BookkeepingFollowsChanges) {
 }
 
 TEST(MeshSpecs, BuildSharedMeshesAndRejectBadOnes) {
-    auto a = Meshes::FromSpec("proc:box:1,0.5,2");
+    auto a = Meshes::FromRecipe("proc:box:1,0.5,2");
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->GetBounds().Size() == Vector3(1, 0.5f, 2));
     EXPECT_EQ(a->resourcePath, "proc:box:1,0.5,2");
-    EXPECT_EQ(Meshes::FromSpec("proc:box:1,0.5,2"), a) << "the same spec shares one mesh";
-    auto sphere = Meshes::FromSpec("proc:sphere:2");
+    EXPECT_EQ(Meshes::FromRecipe("proc:box:1,0.5,2"), a) << "the same recipe shares one mesh";
+    auto sphere = Meshes::FromRecipe("proc:sphere:2");
     ASSERT_TRUE(sphere);
     EXPECT_TRUE(sphere->GetBounds().Size() == Vector3(4, 4, 4));
-    EXPECT_TRUE(Meshes::FromSpec("proc:plane")->GetBounds().Size() == Vector3(10, 0, 10));
+    EXPECT_TRUE(Meshes::FromRecipe("proc:plane")->GetBounds().Size() == Vector3(10, 0, 10));
 
-    // Content reaches specs through the asset hooks, as a mesh field in a file would.
+    // Content reaches recipes through the asset hooks, as a mesh field in a file would.
     auto viaHooks = AssetHooks::Get().Load("proc:torus:1,0.25", typeid(Mesh));
     EXPECT_TRUE(std::dynamic_pointer_cast<Mesh>(viaHooks));
 
     struct Bad {
-        const char* spec;
+        const char* recipe;
         const char* logged;
     };
     for (const Bad& b : {Bad{"proc:pyramid", "unknown procedural mesh shape 'pyramid'"},
                          Bad{"proc:box:1,x,2", "not a number: 'x'"}, Bad{"proc:sphere:", "not a number"}, Bad{"proc:box:1,", "not a number"},
-                         Bad{"Meshes/Box", "not a procedural mesh spec"}}) {
+                         Bad{"Meshes/Box", "not a procedural mesh recipe"}}) {
         Log::Clear();
-        EXPECT_FALSE(Meshes::FromSpec(b.spec, "level.json")) << b.spec;
-        EXPECT_TRUE(Log::Contains(b.logged, LogLevel::Error)) << b.spec;
-        EXPECT_TRUE(Log::Contains("level.json", LogLevel::Error)) << b.spec;
+        EXPECT_FALSE(Meshes::FromRecipe(b.recipe, "level.json")) << b.recipe;
+        EXPECT_TRUE(Log::Contains(b.logged, LogLevel::Error)) << b.recipe;
+        EXPECT_TRUE(Log::Contains("level.json", LogLevel::Error)) << b.recipe;
     }
     Log::Clear();
     EXPECT_FALSE(AssetHooks::Get().Load("proc:box", typeid(Asset)));

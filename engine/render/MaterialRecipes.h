@@ -9,14 +9,14 @@ namespace wob {
 // Plain coloured materials named in content the way procedural meshes are:
 //   "mat:#RRGGBB" or "mat:#RRGGBBAA", optionally followed by ':'-separated flags
 //   "transparent", "unlit" and "rim=<number>", e.g. "mat:#FFD23F", "mat:#6EC6FF80:transparent".
-// A spec gives one shared material while anything holds it (renderers that need their own
-// colour use `Renderer::GetMaterial`); its `resourcePath` is the spec, so written content
+// A recipe gives one shared material while anything holds it (renderers that need their own
+// colour use `Renderer::GetMaterial`); its `resourcePath` is the recipe, so written content
 // names it again.
-namespace MaterialSpecs {
+namespace MaterialRecipes {
 
-bool IsSpec(const std::string& path);
+bool IsRecipe(const std::string& path);
 // Null, logged with `context`, for a colour that is not hex or an unknown flag.
-std::shared_ptr<Material> FromSpec(const std::string& spec, const std::string& context = "material spec");
+std::shared_ptr<Material> FromRecipe(const std::string& recipe, const std::string& context = "material recipe");
 
-}  // namespace MaterialSpecs
+}  // namespace MaterialRecipes
 }  // namespace wob

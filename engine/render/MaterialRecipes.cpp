@@ -1,4 +1,4 @@
-#include "engine/render/MaterialSpecs.h"
+#include "engine/render/MaterialRecipes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 
-namespace wob::MaterialSpecs {
+namespace wob::MaterialRecipes {
 
 namespace {
 constexpr const char* PREFIX = "mat:";
@@ -26,24 +26,24 @@ std::vector<std::string> SplitColons(const std::string& text) {
 }
 }  // namespace
 
-bool IsSpec(const std::string& path) { return path.rfind(PREFIX, 0) == 0; }
+bool IsRecipe(const std::string& path) { return path.rfind(PREFIX, 0) == 0; }
 
-std::shared_ptr<Material> FromSpec(const std::string& spec, const std::string& context) {
-    if (!IsSpec(spec)) {
-        Log::Error(context + ": '" + spec + "' is not a material spec (mat:#RRGGBB)");
+std::shared_ptr<Material> FromRecipe(const std::string& recipe, const std::string& context) {
+    if (!IsRecipe(recipe)) {
+        Log::Error(context + ": '" + recipe + "' is not a material recipe (mat:#RRGGBB)");
         return nullptr;
     }
     // Shared while in use, like procedural meshes: a hundred gems draw with one material.
     static std::mutex lock;
     static std::map<std::string, std::weak_ptr<Material>> cache;
     std::lock_guard guard(lock);
-    if (auto it = cache.find(spec); it != cache.end())
+    if (auto it = cache.find(recipe); it != cache.end())
         if (auto live = it->second.lock()) return live;
 
-    const std::vector<std::string> parts = SplitColons(spec.substr(std::string(PREFIX).size()));
+    const std::vector<std::string> parts = SplitColons(recipe.substr(std::string(PREFIX).size()));
     auto material = std::make_shared<Material>();
     if (!Color::FromHex(parts[0], material->color)) {
-        Log::Error(context + ": material spec '" + spec + "' has a colour that is not #RRGGBB or #RRGGBBAA");
+        Log::Error(context + ": material recipe '" + recipe + "' has a colour that is not #RRGGBB or #RRGGBBAA");
         return nullptr;
     }
     for (size_t i = 1; i < parts.size(); ++i) {
@@ -57,23 +57,23 @@ std::shared_ptr<Material> FromSpec(const std::string& spec, const std::string& c
             char* end = nullptr;
             const float rim = std::strtof(number.c_str(), &end);
             if (number.empty() || *end != '\0' || !std::isfinite(rim)) {
-                Log::Error(context + ": material spec '" + spec + "' has a rim strength that is not a number");
+                Log::Error(context + ": material recipe '" + recipe + "' has a rim strength that is not a number");
                 return nullptr;
             }
             material->rimStrength = rim;
         } else {
-            Log::Error(context + ": material spec '" + spec + "' has an unknown flag '" + flag +
+            Log::Error(context + ": material recipe '" + recipe + "' has an unknown flag '" + flag +
                        "' (transparent, unlit, rim=N)");
             return nullptr;
         }
     }
-    material->name = spec;
-    material->resourcePath = spec;
-    cache[spec] = material;
+    material->name = recipe;
+    material->resourcePath = recipe;
+    cache[recipe] = material;
     return material;
 }
 
-}  // namespace wob::MaterialSpecs
+}  // namespace wob::MaterialRecipes
 
 namespace wob {
 namespace {
@@ -81,10 +81,10 @@ namespace {
     AssetHooks::Get().prefixed.emplace_back(
         "mat:", [](const std::string& path, const std::type_info& type) -> std::shared_ptr<Asset> {
             if (type != typeid(Material)) {
-                Log::Error("'" + path + "' is a material spec, which cannot stand where another kind of resource is expected");
+                Log::Error("'" + path + "' is a material recipe, which cannot stand where another kind of resource is expected");
                 return nullptr;
             }
-            return MaterialSpecs::FromSpec(path, "content");
+            return MaterialRecipes::FromRecipe(path, "content");
         });
     return true;
 }();
