@@ -56,8 +56,23 @@ AutoplaySession::AutoplaySession(Engine& engine) : engine_(engine) {}
 
 AutoplaySession::~AutoplaySession() {
     if (hook_) engine_.RemoveHook(hook_);
-    // Stopped from outside (a frame limit, a closed window) before the last report.
-    if (started_ && !done_ && (phase_ == Phase::Playing || phase_ == Phase::ShowingResult)) Report(current_);
+    ReportUnfinished();
+}
+
+void AutoplaySession::ReportUnfinished() {
+    if (!started_ || done_) return;
+    if (phase_ == Phase::Playing || phase_ == Phase::ShowingResult) Report(current_);
+    done_ = true;
+}
+
+void AutoplaySession::TakeFigures(const Gameplay& run) {
+    current_.Finished = run.Finished;
+    current_.EarnedGem = run.EarnedGem;
+    const Character* runner = run.GetCharacter();
+    const Blob* blob = runner ? runner->GetBlob() : nullptr;
+    current_.size = blob ? blob->currentSize : 0.0f;
+    if (Profile* profile = PlayerProfile()) current_.keys = profile->KeyAmount();
+    current_.seconds = runStart_ < 0.0 ? 0.0f : static_cast<float>(Time::GameTime() - runStart_);
 }
 
 void AutoplaySession::UseLevel(int level) {
@@ -148,21 +163,16 @@ void AutoplaySession::AfterFrame() {
                 runStart_ = Time::GameTime();
                 if (Profile* profile = PlayerProfile()) current_.level = profile->Level();
             }
+            // Taken every frame: a session stopped from outside reports the run as far as it got,
+            // even when the run scene is already gone by then.
+            TakeFigures(*playing);
             if (playing->RunEnded()) {
                 const auto& key = playing->stateManager.CurrentStateKey();
                 current_.outcome = key && key->Is(GameState::Win) ? "won" : "lost";
-                current_.Finished = playing->Finished;
-                current_.EarnedGem = playing->EarnedGem;
-                const Character* runner = playing->GetCharacter();
-                const Blob* blob = runner ? runner->GetBlob() : nullptr;
-                current_.size = blob ? blob->currentSize : 0.0f;
-                if (Profile* profile = PlayerProfile()) current_.keys = profile->KeyAmount();
-                current_.seconds = static_cast<float>(Time::GameTime() - (runStart_ < 0.0 ? 0.0 : runStart_));
                 phase_ = Phase::ShowingResult;
                 phaseStartReal_ = now;
             } else if (runStart_ >= 0.0 && Time::GameTime() - runStart_ > options_.giveUpSeconds) {
                 Log::Error("Autoplay: the run did not end in time; giving up");
-                current_.seconds = static_cast<float>(Time::GameTime() - runStart_);
                 Report(current_);
                 Finish();
             }

@@ -55,6 +55,11 @@ public:
     // 0 once every run ended (won or lost), 1 otherwise.
     int ExitCode() const;
 
+    // A stop from outside (a frame limit, a closed window): the run in progress is reported as
+    // "unfinished" (or as it ended, while its result screen shows) with its figures so far, and
+    // the session stops watching.
+    void ReportUnfinished();
+
     // Puts the player's profile at `level` before the first run scene loads.
     static void UseLevel(int level);
 
@@ -62,6 +67,7 @@ private:
     enum class Phase { WaitingForRun, Playing, ShowingResult, WaitingForNextRun };
 
     void AfterFrame();
+    void TakeFigures(const Gameplay& run);
     void Report(RunReport report);
     void Finish();
 

@@ -93,6 +93,38 @@ TEST_F(AutopilotTest, HopsOverALowBarAcrossTheWholeRoad) {
     EXPECT_EQ(PartsLost(), 0);
 }
 
+// A frame limit that stops the session mid-run: the report carries the run's figures so far,
+// not the empty ones it started with.
+TEST_F(AutopilotTest, ARunStoppedEarlyIsReportedWithItsFiguresSoFar) {
+    scene = BuildRun(RunSpec{{300.0f}, 10.0f});
+    auto* road = scene.run->GetLevel()->GetComponentInChildren<RoadCreator::GroupPath>();
+    ASSERT_NE(road, nullptr);
+    Place<CoinElement>(*road, 40.0f, 0.0f);
+    road->RefreshElements();
+    for (Element* e : road->GetComponentsInChildren<Element>()) e->Init();
+    AutoplayOptions options;
+    options.print = false;
+    auto& session = engine.Service<AutoplaySession>();
+    session.Start(options);
+    while (scene.run->GetLevel()->GlobalTravelDistance() < 80.0f && Time::GameTime() < 30.0f) Frames(1);
+    ASSERT_TRUE(StateIs(GameState::Play)) << "the run is still going";
+    const double played = Time::GameTime();
+
+    session.ReportUnfinished();
+    ASSERT_EQ(session.Reports().size(), 1u);
+    const RunReport& r = session.Reports().front();
+    EXPECT_EQ(r.outcome, "unfinished");
+    EXPECT_FALSE(r.Finished);
+    EXPECT_EQ(r.EarnedGem, CoinElement::GEM_VALUE);
+    EXPECT_GT(r.size, 0.0f);
+    // About 7 seconds of travel at speed 10; the start screen's first frames do not count.
+    EXPECT_GT(r.seconds, 5.0f);
+    EXPECT_LE(r.seconds, played);
+    EXPECT_EQ(session.ExitCode(), 1);
+    session.ReportUnfinished();
+    EXPECT_EQ(session.Reports().size(), 1u) << "reported once";
+}
+
 TEST(AutoplayReport, IsOneLineOfJsonWithTheRunsFigures) {
     RunReport r;
     r.level = 2;
