@@ -8,6 +8,7 @@
 #include "app/SoundManager.h"
 #include "blob/body/Blob.h"
 #include "blob/body/BlobAnimator.h"
+#include "blob/element/Element.h"
 #include "blob/obstacles/GateElement.h"
 #include "blob/pickups/BlobElement.h"
 #include "blob/pickups/BonusCoinElement.h"
@@ -20,6 +21,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -282,6 +284,7 @@ void Gameplay::Land() {
     const Vector3 out = part ? part->OutDirection() : runnerT.Forward();
     if (out != Vector3::zero) stageT.SetRotation(Quaternion::LookRotation(out, Vector3::up));
     stage->gameObject().SetActive(true);
+    if (part) ClearLandingPath(*part);
 
     if (Transform* body = runner->Head()) {
         Tweens::LocalMoveX(*body, 0.0f, RECENTRE_TIME);
@@ -304,6 +307,15 @@ void Gameplay::Land() {
         run->Win();
     });
     StartRoutine(SwitchToFinishCamera(duration * 0.5f));
+}
+
+void Gameplay::ClearLandingPath(LevelPart& part) {
+    // The stage waits under the floor of the stretch the runner is on, so for the first half of
+    // the carry the blob would pass through that floor, out of the chase camera's sight. The floor
+    // is put away for the rest of the run (the next run loads a fresh level); what stands on it,
+    // the balloons and gates, stays.
+    for (Renderer* drawn : part.GetComponentsInChildren<Renderer>(false))
+        if (!drawn->GetComponentInParent<Element>()) drawn->SetEnabled(false);
 }
 
 Routine Gameplay::SwitchToFinishCamera(float realSeconds) {

@@ -20,6 +20,7 @@ class Character;
 class FinishStage;
 class Image;
 class Level;
+class LevelPart;
 class Material;
 class RectTransform;
 class Sprite;
@@ -141,6 +142,7 @@ public:
 private:
     Routine TimedSpeedChange(float target, float time);
     Routine SwitchToFinishCamera(float realSeconds);
+    static void ClearLandingPath(LevelPart& part);
     void SetProgressBarVisible(bool visible);
     void ShowHomeScreen(bool open);
     float CurrentPartSpeed() const;

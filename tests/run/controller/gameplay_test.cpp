@@ -5,6 +5,8 @@
 
 #include "RunSceneFixture.h"
 #include "blob/pickups/BonusCoinElement.h"
+#include "blob/pickups/CoinElement.h"
+#include "engine/render/Renderer.h"
 #include "engine/math/Mathf.h"
 #include "run/GameConstanst.h"
 #include "run/track/LevelPart.h"
@@ -340,6 +342,33 @@ TEST_F(GameplayTest, LandingCarriesTheRunnerOntoTheStageThenWins) {
     EXPECT_STREQ(scene.blob->Animator()->CurrentTrigger(), "win");
     for (int i = 0; i < BLOB_TYPE_COUNT; ++i)
         EXPECT_TRUE(scene.blob->Muscle(static_cast<BlobType>(i))->alive) << "human again";
+}
+
+// The stage waits under the floor of the stretch being landed from: that floor goes, so the
+// chase camera keeps the blob in sight; what stands on it, and the parts behind, stay.
+TEST_F(GameplayTest, LandingPutsAwayTheFloorTheBlobGoesDownThrough) {
+    scene = BuildRun(RunSpec{{200.0f, 200.0f}, 10.0f});
+    Gameplay* run = scene.run;
+    LevelPart* current = run->GetLevel()->CurrentPart();
+    ASSERT_NE(current, nullptr);
+    auto drawn = [](GameObject* object) { return object->AddComponent<MeshRenderer>(); };
+    MeshRenderer* floor = drawn(GameObject::Create("Floor", &current->transform()));
+    GameObject* balloon = GameObject::Create("Balloon", &current->transform());
+    balloon->AddComponent<CoinElement>();
+    MeshRenderer* balloonLook = drawn(GameObject::Create("Look", &balloon->transform()));
+    LevelPart* next = nullptr;
+    for (LevelPart* part : run->GetLevel()->GetComponentsInChildren<LevelPart>())
+        if (part != current) next = part;
+    ASSERT_NE(next, nullptr);
+    MeshRenderer* nextFloor = drawn(GameObject::Create("Floor", &next->transform()));
+
+    run->Play();
+    Frames(10);
+    run->Land();
+    EXPECT_FALSE(floor->Enabled());
+    EXPECT_TRUE(balloonLook->Enabled());
+    EXPECT_TRUE(nextFloor->Enabled());
+    EXPECT_TRUE(scene.stage->gameObject().ActiveSelf());
 }
 
 TEST_F(GameplayTest, ChaseCameraFollowsByExponentialSmoothing) {
