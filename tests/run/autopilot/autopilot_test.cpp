@@ -42,7 +42,7 @@ Kind* Place(RoadCreator::GroupPath& road, float distance, float x, Vector3 size 
 class AutopilotTest : public RunTest {
 protected:
     void Play(bool seekHazards) {
-        scene = BuildRun(RunSpec{{140.0f}, 10.0f});
+        scene = BuildRun(RunSetup{{140.0f}, 10.0f});
         // The authored pattern was copied into the run's level; the elements go on that copy.
         auto* road = scene.run->GetLevel()->GetComponentInChildren<RoadCreator::GroupPath>();
         ASSERT_NE(road, nullptr);
@@ -79,7 +79,7 @@ TEST_F(AutopilotTest, SeekingHazardsRunsIntoThem) {
 }
 
 TEST_F(AutopilotTest, HopsOverALowBarAcrossTheWholeRoad) {
-    scene = BuildRun(RunSpec{{100.0f}, 10.0f});
+    scene = BuildRun(RunSetup{{100.0f}, 10.0f});
     auto* road = scene.run->GetLevel()->GetComponentInChildren<RoadCreator::GroupPath>();
     Place<SimpleObstacle>(*road, 40.0f, 0.0f, Vector3(6.0f, 0.6f, 0.4f));
     road->RefreshElements();
@@ -96,7 +96,7 @@ TEST_F(AutopilotTest, HopsOverALowBarAcrossTheWholeRoad) {
 // A frame limit that stops the session mid-run: the report carries the run's figures so far,
 // not the empty ones it started with.
 TEST_F(AutopilotTest, ARunStoppedEarlyIsReportedWithItsFiguresSoFar) {
-    scene = BuildRun(RunSpec{{300.0f}, 10.0f});
+    scene = BuildRun(RunSetup{{300.0f}, 10.0f});
     auto* road = scene.run->GetLevel()->GetComponentInChildren<RoadCreator::GroupPath>();
     ASSERT_NE(road, nullptr);
     Place<CoinElement>(*road, 40.0f, 0.0f);

@@ -121,7 +121,7 @@ inline void ResetRunServices() {
     CoolPool::ResetForTests();
 }
 
-struct RunSpec {
+struct RunSetup {
     // One straight road per entry, laid end to end.
     std::vector<float> roads{100.0f};
     float speed = 10.0f;
@@ -169,7 +169,7 @@ inline GameObject* BuildStraightLevel(const std::vector<float>& roads, float spe
 
 // The run scene as the scene file lays it out; the controller wakes last, so everything it
 // sets up at once is awake already.
-inline RunScene BuildRun(const RunSpec& spec = {}) {
+inline RunScene BuildRun(const RunSetup& setup = {}) {
     RunScene s;
     GameObject* cameraObject = GameObject::Create("MainCamera");
     cameraObject->SetTag(Camera::MAIN_TAG);
@@ -183,7 +183,7 @@ inline RunScene BuildRun(const RunSpec& spec = {}) {
     s.anchor = &GameObject::Create("CameraAnchor", &runnerObject->transform())->transform();
     s.anchor->SetLocalPosition(Vector3(0, 4, -7));
     s.anchor->SetLocalRotation(Quaternion::Euler(20, 0, 0));
-    if (spec.withBlob) {
+    if (setup.withBlob) {
         GameObject* blobObject = GameObject::Create("Blob", s.head);
         s.blob = blobObject->AddComponent<Blob>();
         BlobFigure::Build(BlobFigure::Skins().front(), &blobObject->transform());
@@ -239,9 +239,9 @@ inline RunScene BuildRun(const RunSpec& spec = {}) {
     s.run->buttonPause = s.buttonPause;
     s.run->musicSFX = {s.musicToggle, s.soundToggle};
     s.run->sfxMusic = s.pictures;
-    if (spec.authoredLevel) {
-        GameObject* level = BuildStraightLevel(spec.roads, spec.speed);
-        level->transform().SetRotation(Quaternion::Euler(0.0f, spec.yaw, 0.0f));
+    if (setup.authoredLevel) {
+        GameObject* level = BuildStraightLevel(setup.roads, setup.speed);
+        level->transform().SetRotation(Quaternion::Euler(0.0f, setup.yaw, 0.0f));
         level->SetActive(false);
         s.run->level = level->GetComponent<Level>();
     }

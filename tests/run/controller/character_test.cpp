@@ -96,10 +96,10 @@ TEST_F(SteeringTest, AJumpRisesAndLandsOnceAndIgnoresASecondJump) {
 class TurnedRoadTest : public RunTest {};
 
 TEST_F(TurnedRoadTest, TheDragSteersAcrossTheRunnerWhereverTheRoadHeads) {
-    RunSpec spec;
-    spec.roads = {300.0f};
-    spec.yaw = 90.0f;
-    scene = BuildRun(spec);
+    RunSetup setup;
+    setup.roads = {300.0f};
+    setup.yaw = 90.0f;
+    scene = BuildRun(setup);
     scene.run->Play();
     Seconds(1.0f);
     ASSERT_NEAR(Vector3::Dot(scene.runner->transform().Forward(), Vector3::right), 1.0f, 1e-3f);

@@ -145,7 +145,7 @@ TEST(GameplayRules, ProgressArrowStaysOnTheBar) {
 }
 
 TEST_F(GameplayTest, ProgressArrowNeverPassesTheEndOfTheBar) {
-    scene = BuildRun(RunSpec{{30.0f, 30.0f}, 10.0f});
+    scene = BuildRun(RunSetup{{30.0f, 30.0f}, 10.0f});
     scene.run->Play();
     float highest = 0.0f;
     for (int i = 0; i < 60 * 8; ++i) {
@@ -159,7 +159,7 @@ TEST_F(GameplayTest, ProgressArrowNeverPassesTheEndOfTheBar) {
 }
 
 TEST_F(GameplayTest, ASpeedBoostHoldsForFiveSecondsOfGameTime) {
-    scene = BuildRun(RunSpec{{400.0f}, 10.0f});
+    scene = BuildRun(RunSetup{{400.0f}, 10.0f});
     Gameplay* run = scene.run;
     run->Play();
     run->SpeedUp();
@@ -179,7 +179,7 @@ TEST_F(GameplayTest, ASpeedBoostHoldsForFiveSecondsOfGameTime) {
 }
 
 TEST_F(GameplayTest, SlowDownsNeverStack) {
-    scene = BuildRun(RunSpec{{400.0f}, 10.0f});
+    scene = BuildRun(RunSetup{{400.0f}, 10.0f});
     Gameplay* run = scene.run;
     run->Play();
     run->SpeedDown();
@@ -268,9 +268,9 @@ TEST_F(GameplayTest, LevelsWrapAfterOneHundredAndTen) {
     for (Case c : {Case{110, "L110 (Clone)"}, Case{111, "L1 (Clone)"}, Case{220, "L110 (Clone)"}, Case{0, "L0 (Clone)"},
                    Case{1, "L1 (Clone)"}}) {
         Profile::Instance()->data.level = c.profile;
-        RunSpec spec;
-        spec.authoredLevel = false;
-        scene = BuildRun(spec);
+        RunSetup setup;
+        setup.authoredLevel = false;
+        scene = BuildRun(setup);
         ASSERT_NE(scene.run->GetLevel(), nullptr) << c.profile;
         EXPECT_EQ(scene.run->GetLevel()->gameObject().Name(), c.loaded) << "profile level " << c.profile;
         Object::Destroy(&scene.run->gameObject());
@@ -280,9 +280,9 @@ TEST_F(GameplayTest, LevelsWrapAfterOneHundredAndTen) {
 
 TEST_F(GameplayTest, AMissingLevelIsLoggedAndTheRunStandsWithoutATrack) {
     Profile::Instance()->data.level = 5;
-    RunSpec spec;
-    spec.authoredLevel = false;
-    scene = BuildRun(spec);
+    RunSetup setup;
+    setup.authoredLevel = false;
+    scene = BuildRun(setup);
     EXPECT_EQ(scene.run->GetLevel(), nullptr);
     EXPECT_TRUE(Log::Contains("\"Levels/Level5\"", LogLevel::Error));
     scene.run->Play();
@@ -296,7 +296,7 @@ TEST_F(GameplayTest, AMissingLevelIsLoggedAndTheRunStandsWithoutATrack) {
 // The landing: at speed 20 with the stage 40 units away the carry takes 2 seconds of game
 // time, and the camera switches half way through in real time, whatever the time scale.
 TEST_F(GameplayTest, LandingCarriesTheRunnerOntoTheStageThenWins) {
-    scene = BuildRun(RunSpec{{400.0f}, 20.0f});
+    scene = BuildRun(RunSetup{{400.0f}, 20.0f});
     Gameplay* run = scene.run;
     run->Play();
     Frames(10);
@@ -347,7 +347,7 @@ TEST_F(GameplayTest, LandingCarriesTheRunnerOntoTheStageThenWins) {
 // The stage waits under the floor of the stretch being landed from: that floor goes, so the
 // chase camera keeps the blob in sight; what stands on it, and the parts behind, stay.
 TEST_F(GameplayTest, LandingPutsAwayTheFloorTheBlobGoesDownThrough) {
-    scene = BuildRun(RunSpec{{200.0f, 200.0f}, 10.0f});
+    scene = BuildRun(RunSetup{{200.0f, 200.0f}, 10.0f});
     Gameplay* run = scene.run;
     LevelPart* current = run->GetLevel()->CurrentPart();
     ASSERT_NE(current, nullptr);

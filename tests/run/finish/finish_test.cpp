@@ -49,7 +49,7 @@ TEST_F(FinishTest, ARunShowsFiveToOneLessThanAllGatesWithTheTriggerOnTheLastShow
     std::set<int> shown;
     for (uint32_t seed = 1; seed <= 16; ++seed) {
         Random::InitState(seed);
-        scene = BuildRun(RunSpec{{30.0f}, 10.0f});
+        scene = BuildRun(RunSetup{{30.0f}, 10.0f});
         FinishLine* finish = Finish();
         ASSERT_NE(finish, nullptr);
         ASSERT_EQ(finish->elements.size(), 8u);
@@ -69,7 +69,7 @@ TEST_F(FinishTest, ARunShowsFiveToOneLessThanAllGatesWithTheTriggerOnTheLastShow
 
 TEST_F(FinishTest, TheRunnerTurnsBubbleAtTheGatesAndTheTriggerLandsIt) {
     content.Write("FinishLine.json", FinishGates(6));
-    scene = BuildRun(RunSpec{{30.0f}, 10.0f});
+    scene = BuildRun(RunSetup{{30.0f}, 10.0f});
     Gameplay* run = scene.run;
     FinishLine* finish = Finish();
     run->Play();
@@ -91,7 +91,7 @@ TEST_F(FinishTest, TheRunnerTurnsBubbleAtTheGatesAndTheTriggerLandsIt) {
 
 TEST_F(FinishTest, FewerThanFiveGatesLeaveTheTriggerWhereTheTemplatePutIt) {
     content.Write("FinishLine.json", FinishGates(3));
-    scene = BuildRun(RunSpec{{30.0f}, 10.0f});
+    scene = BuildRun(RunSetup{{30.0f}, 10.0f});
     FinishLine* finish = Finish();
     EXPECT_EQ(finish->amount, FinishLine::MIN_GATES);
     EXPECT_TRUE(Log::Contains("fewer than the 5 a run shows", LogLevel::Warning));
