@@ -4,6 +4,7 @@
 
 #include "engine/resources/Resources.h"
 #include "progress/Profile.h"
+#include "run/track/Level.h"
 
 namespace wob {
 
@@ -22,5 +23,24 @@ GameObject* AssetManager::GetLevel() {
 }
 
 GameObject* AssetManager::GetLevel(int level) { return Resources::LoadTemplate(LevelPath(level)); }
+
+GameObject* AssetManager::GetPlayableLevel(int level, int& played) {
+    auto usable = [this](int n) -> GameObject* {
+        if (n < 1 || n > LEVEL_COUNT || !Resources::Exists(LevelPath(n))) return nullptr;
+        GameObject* found = GetLevel(n);
+        return found && found->GetComponent<Level>() ? found : nullptr;
+    };
+    if (GameObject* found = GetLevel(level); found && found->GetComponent<Level>()) {
+        played = level;
+        return found;
+    }
+    const int start = level < 1 ? 1 : level > LEVEL_COUNT ? LEVEL_COUNT : level;
+    for (int n = start; n >= 1; --n)
+        if (GameObject* found = usable(n)) return played = n, found;
+    for (int n = start + 1; n <= LEVEL_COUNT; ++n)
+        if (GameObject* found = usable(n)) return played = n, found;
+    played = 0;
+    return nullptr;
+}
 
 }  // namespace wob

@@ -19,6 +19,10 @@ public:
     GameObject* GetLevel();
     // The template "Levels/Level<level>", as given.
     GameObject* GetLevel(int level);
+    // The template for `level` when it loads and holds a `Level`; otherwise the nearest shipped
+    // level below it that does, then the nearest above it, so a run can always start. `played`
+    // gets the number used (0 with null, when no shipped level loads at all).
+    GameObject* GetPlayableLevel(int level, int& played);
 
     static int WrapLevel(int profileLevel);
     static std::string LevelPath(int level) { return "Levels/Level" + std::to_string(level); }

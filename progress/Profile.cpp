@@ -31,7 +31,9 @@ void Profile::SetCoins(int value) {
 }
 
 void Profile::SetLevel(int value) {
-    data.level = data.level == WRAP_LEVEL ? Random::Range(0, WRAP_LEVEL) : value;
+    // After the last level of the climb the player goes on from a random earlier one; there is
+    // no level 0, so the draw starts at 1.
+    data.level = data.level == WRAP_LEVEL ? Random::Range(1, WRAP_LEVEL) : value;
     needSave = true;
 }
 

@@ -6,6 +6,7 @@
 #include "blob/obstacles/ElementRun.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/tween/Tweens.h"
 
 namespace wob {
 
@@ -33,8 +34,14 @@ void CubeObstacle::OnHit(IPlayerCollider* collider) {
 
     ElementRun::KnockOff(collider);
     --value;
-    // The cube goes at its first hit whatever it has left; the slot keeps counting.
-    if (Transform* cube = cubes[static_cast<size_t>(slot)].Get()) TumbleAway(*cube, 0.0f);
+    Transform* cube = cubes[static_cast<size_t>(slot)].Get();
+    if (!cube) return;
+    // A cube stays as long as it can take a hit, so what the player sees is what hurts: it
+    // tumbles away with its last hit, and one with hits left only jolts and shrinks a little.
+    if (value < 1)
+        TumbleAway(*cube, 0.0f);
+    else
+        Tweens::Scale(*cube, cube->LocalScale() * DENT_SCALE, DENT_TIME);
 }
 
 void CubeObstacle::Serialize(Archive& ar) {

@@ -9,13 +9,18 @@ namespace wob {
 class Transform;
 
 // A row of cubes across the road, each good for a number of hits: a body part that runs into a
-// cube with hits left is knocked off, and the cube tumbles and shrinks away.
+// cube with hits left is knocked off; the cube shrinks a little with each hit and tumbles away
+// with its last one. A cube that is gone takes nothing.
 class CubeObstacle final : public Element {
     WOB_COMPONENT(CubeObstacle)
 public:
     std::vector<Ref<Transform>> cubes;
     // Hits each cube can still take.
     std::vector<int> values;
+
+    // How much of its size a cube keeps at a hit it survives, and how quickly it shrinks.
+    static constexpr float DENT_SCALE = 0.8f;
+    static constexpr float DENT_TIME = 0.15f;
 
     void Init() override;
     void OnHit(IPlayerCollider* collider) override;

@@ -140,6 +140,16 @@ void AutoplaySession::AfterFrame() {
                 }
                 break;
             }
+            if (!run->GetLevel()) {
+                // Nothing to play and nothing that will ever end: say so at once.
+                Log::Error("Autoplay: the run has no level to play; giving up");
+                RunReport report;
+                report.outcome = "no level";
+                if (Profile* profile = PlayerProfile()) report.level = profile->Level();
+                Report(report);
+                Finish();
+                break;
+            }
             if (!run->GetComponentInChildren<Autopilot>(true)) {
                 GameObject* pilot = GameObject::Create("Autopilot", &run->transform());
                 auto* autopilot = pilot->AddComponent<Autopilot>();

@@ -107,9 +107,11 @@ void Character::DoSwpie() {
         isTouchDown = false;
     }
 
-    // The keys are not held to the road: only the next touch clamps the target again.
+    // The keys are held to the road like the drag: a body steered off the edge would touch
+    // nothing, miss the finish and still be carried to its end.
     if (Input::GetKey(KeyCode::LeftArrow)) laneTime -= Time::DeltaTime() * swipeSpeed;
     if (Input::GetKey(KeyCode::RightArrow)) laneTime += Time::DeltaTime() * swipeSpeed;
+    laneTime = Mathf::Clamp(laneTime, -roadWith, roadWith);
 
     if (body) body->SetLocalPosition(Vector3(laneTime, headY, body->LocalPosition().z));
 

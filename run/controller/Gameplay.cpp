@@ -172,18 +172,27 @@ void Gameplay::Init() {
     Profile* profile = PlayerProfile();
     const int profileLevel = profile ? profile->Level() : 1;
 
-    // The scene may name a level to play; otherwise the profile's level is looked up.
+    // The scene may name a level to play; otherwise the profile's level is looked up, and a
+    // missing or damaged level gives way to the nearest one that loads, so the player can always
+    // play on.
     GameObject* source = nullptr;
     if (Level* authored = level.Get()) {
         source = &authored->gameObject();
     } else if (!AssetManager::IsShuttingDown()) {
-        if (AssetManager* assets = AssetManager::Instance()) source = assets->GetLevel();
+        if (AssetManager* assets = AssetManager::Instance()) {
+            const int wanted = AssetManager::WrapLevel(profileLevel);
+            int played = 0;
+            source = assets->GetPlayableLevel(wanted, played);
+            if (source && played != wanted)
+                Log::Warning("Gameplay: level " + std::to_string(wanted) + " (\"" + AssetManager::LevelPath(wanted) +
+                             "\") is missing or unreadable; playing level " + std::to_string(played) + " instead");
+        }
     }
     level.Reset();
     if (!source) {
         Log::Error("Gameplay: no level template for level " + std::to_string(profileLevel) + " (\"" +
                    AssetManager::LevelPath(AssetManager::WrapLevel(profileLevel)) +
-                   "\"); the run has no track");
+                   "\") and no shipped level to fall back on; the run has no track");
     } else if (GameObject* copy = Instantiate(*source, &transform())) {
         // A level placed live in the scene is only the pattern; the copy is the one that runs.
         if (!source->IsTemplate()) source->SetActive(false);

@@ -219,6 +219,21 @@ TEST(Session, TheResultScreenLeadsToTheNextLevel) {
     EXPECT_FLOAT_EQ(saved->skinProgress, SKIN_STEP + SKIN_STEP);
 }
 
+// A game whose levels are all gone cannot start a run: autoplay says so at once and fails.
+TEST(Session, AutoplayWithNoLevelToPlayExitsAtOnceAndSaysWhy) {
+    Scratch scratch("nolevel");
+    const fs::path content = scratch.dir / "content";
+    fs::copy(WOB_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::remove_all(content / "Levels");
+    const GameRun run = RunGame({"--headless", "--autoplay", "--level", "4", "--data-dir",
+                                 (scratch.dir / "data").string(), "--content", content.string()},
+                                scratch.dir);
+    EXPECT_EQ(run.exitCode, 1) << run.Describe();
+    ASSERT_EQ(run.reports.size(), 1u) << run.Describe();
+    EXPECT_EQ(run.reports[0].value("outcome", ""), "no level") << run.reports[0].dump();
+    EXPECT_LT(run.reports[0].value("seconds", 99.0f), 1.0f);
+}
+
 // ---- in a window ------------------------------------------------------------------------------
 
 struct Rgb {

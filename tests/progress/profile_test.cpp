@@ -184,12 +184,12 @@ TEST_F(ProfileTest, LevelWrapsAfterSixtyToARandomLevelBelowIt) {
         Random::InitState(seed);
         p->data.level = 60;
         p->SetLevel(61);
-        ASSERT_GE(p->Level(), 0);
+        ASSERT_GE(p->Level(), 1) << "there is no level 0";
         ASSERT_LE(p->Level(), 59);
         seen.insert(p->Level());
     }
     EXPECT_GT(seen.size(), 40u) << "the wrap spreads over the levels below 60";
-    EXPECT_TRUE(seen.count(0)) << "0 is among the wrap's results";
+    EXPECT_TRUE(seen.count(1) && seen.count(59)) << "both ends of 1..59 come up";
     p->data.level = 61;
     p->SetLevel(500);
     EXPECT_EQ(p->Level(), 500) << "only exactly 60 wraps";

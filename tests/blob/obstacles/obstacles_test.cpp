@@ -249,9 +249,10 @@ TEST_F(ObstacleTest, BreakableWallCostsOnlyItsFirstToucherAndFliesApart) {
     EXPECT_NEAR(brick.LocalScale().x, 0.0f, 1e-4f) << "and shrank away";
 }
 
-TEST_F(ObstacleTest, CubeCountsItsHitsInItsSlotAfterItHasTumbledAway) {
+TEST_F(ObstacleTest, CubeStaysWhileItHasHitsLeftAndAGoneCubeTakesNothing) {
     auto* row = Place<CubeObstacle>("Elements/Cubes");  // 1, 2, 1
     Transform* middle = row->cubes[1].Get();
+    const float full = middle->LocalScale().x;
     auto hitMiddle = [&](BlobType part) {
         PutPartAt(part, row->transform().TransformPoint({0.0f, 0.8f, 0.0f}));
         row->OnHit(Part(part));
@@ -261,16 +262,19 @@ TEST_F(ObstacleTest, CubeCountsItsHitsInItsSlotAfterItHasTumbledAway) {
     EXPECT_FALSE(Attached(BlobType::ArmLeft));
     EXPECT_EQ(row->values[1], 1);
     Seconds(0.6f);
-    EXPECT_NEAR(middle->LocalScale().x, 0.0f, 1e-4f) << "the cube goes at its first hit";
+    EXPECT_NEAR(middle->LocalScale().x, full * CubeObstacle::DENT_SCALE, 1e-4f)
+        << "a cube with a hit left stays, a little smaller";
 
-    // The first cube has shrunk to nothing too; the lanes keep their width.
+    // The first cube has shrunk to nothing; the lanes keep their width.
     row->cubes[0]->SetLocalScale(Vector3::zero);
     hitMiddle(BlobType::ArmRight);
-    EXPECT_FALSE(Attached(BlobType::ArmRight)) << "one more hit still counts in the slot";
+    EXPECT_FALSE(Attached(BlobType::ArmRight)) << "the second hit counts";
     EXPECT_EQ(row->values[1], 0);
+    Seconds(0.6f);
+    EXPECT_NEAR(middle->LocalScale().x, 0.0f, 1e-4f) << "and the cube goes with its last hit";
 
     hitMiddle(BlobType::Head);
-    EXPECT_TRUE(Attached(BlobType::Head)) << "a spent slot is harmless";
+    EXPECT_TRUE(Attached(BlobType::Head)) << "a cube that is gone takes nothing";
 
     // Beyond the outermost cube there is no slot to hit.
     PutPartAt(BlobType::LegLeft, row->transform().TransformPoint({3.0f, 0.3f, 0.0f}));

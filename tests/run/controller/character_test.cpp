@@ -56,17 +56,26 @@ TEST_F(SteeringTest, ADragIsRelativeAndHeldToTheRoad) {
     EXPECT_NEAR(HeadX(), 2.8f - 2.2f, 1e-3f);
 }
 
-TEST_F(SteeringTest, ArrowKeysAreNotHeldToTheRoadUntilTheNextTouch) {
+TEST_F(SteeringTest, ArrowKeysAreHeldToTheRoad) {
     Input::SetKey(KeyCode::RightArrow, true);
+    Frames(6);
+    EXPECT_NEAR(HeadX(), 1.0f, 0.05f) << "10 units a second";
     Seconds(1.0f);
+    EXPECT_NEAR(HeadX(), 2.8f, 1e-4f) << "a held key stops at the road's edge";
     Input::SetKey(KeyCode::RightArrow, false);
-    EXPECT_NEAR(HeadX(), 10.0f, 0.2f);
-    Frames(3);
-    EXPECT_NEAR(HeadX(), 10.0f, 0.2f);
 
+    Input::SetKey(KeyCode::LeftArrow, true);
+    Seconds(2.0f);
+    Input::SetKey(KeyCode::LeftArrow, false);
+    EXPECT_NEAR(HeadX(), -2.8f, 1e-4f) << "and at the other edge";
+
+    // Pointer and keys together still end on the road.
     Touch(ScreenRightOfCentre(0));
-    Frames(20);
-    EXPECT_NEAR(HeadX(), 2.8f, 1e-3f) << "the touch clamps the target again";
+    Input::SetKey(KeyCode::LeftArrow, true);
+    Frames(30);
+    Input::SetKey(KeyCode::LeftArrow, false);
+    Lift();
+    EXPECT_GE(HeadX(), -2.8f - 1e-4f);
 }
 
 TEST_F(SteeringTest, AJumpRisesAndLandsOnceAndIgnoresASecondJump) {

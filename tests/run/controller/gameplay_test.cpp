@@ -278,13 +278,56 @@ TEST_F(GameplayTest, LevelsWrapAfterOneHundredAndTen) {
     }
 }
 
-TEST_F(GameplayTest, AMissingLevelIsLoggedAndTheRunStandsWithoutATrack) {
+// A missing or damaged level never leaves a run that cannot end: the nearest shipped level
+// below it (else above it) is played, and the log says which.
+TEST_F(GameplayTest, AMissingOrDamagedLevelGivesWayToTheNearestOneThatLoads) {
+    for (int n : {3, 7})
+        content.Write("Levels/Level" + std::to_string(n) + ".json",
+                      R"({"name": "L)" + std::to_string(n) +
+                          R"(", "components": [{"type": "Level"}], "children": [
+                             {"name": "Road", "components": [{"type": "GroupPath", "points": [[0,0,0],[0,0,50]]}]}]})");
+    content.Write("Levels/Level4.json", "{ this is not a level");
+    content.Write("Levels/Level6.json", R"({"name": "NoLevel", "components": []})");
+    struct Case {
+        int profile;
+        const char* played;
+        const char* said;
+    };
+    for (Case c : {Case{5, "L3 (Clone)", "level 5 (\"Levels/Level5\") is missing or unreadable; playing level 3"},
+                   Case{4, "L3 (Clone)", "playing level 3"}, Case{6, "L3 (Clone)", "playing level 3"},
+                   Case{2, "L3 (Clone)", "playing level 3"}, Case{-4, "L3 (Clone)", "playing level 3"},
+                   Case{7, "L7 (Clone)", nullptr}}) {
+        Log::Clear();
+        Profile::Instance()->data.level = c.profile;
+        RunSetup setup;
+        setup.authoredLevel = false;
+        scene = BuildRun(setup);
+        ASSERT_NE(scene.run->GetLevel(), nullptr) << c.profile;
+        EXPECT_EQ(scene.run->GetLevel()->gameObject().Name(), c.played) << "profile level " << c.profile;
+        if (c.said) {
+            EXPECT_TRUE(Log::Contains(c.said, LogLevel::Warning)) << c.profile;
+        }
+        Object::Destroy(&scene.run->gameObject());
+        Frames(1);
+    }
+
+    // The run plays on to its end.
+    Profile::Instance()->data.level = 5;
+    RunSetup setup;
+    setup.authoredLevel = false;
+    scene = BuildRun(setup);
+    scene.run->Play();
+    Frames(30);
+    EXPECT_TRUE(StateIs(GameState::Play));
+}
+
+TEST_F(GameplayTest, WithNoLevelAtAllTheRunSaysSoAndStandsWithoutATrack) {
     Profile::Instance()->data.level = 5;
     RunSetup setup;
     setup.authoredLevel = false;
     scene = BuildRun(setup);
     EXPECT_EQ(scene.run->GetLevel(), nullptr);
-    EXPECT_TRUE(Log::Contains("\"Levels/Level5\"", LogLevel::Error));
+    EXPECT_TRUE(Log::Contains("no shipped level to fall back on", LogLevel::Error));
     scene.run->Play();
     Frames(30);
     EXPECT_TRUE(StateIs(GameState::Play));
