@@ -6,6 +6,7 @@
 #include "blob/pickups/CollectFx.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -54,24 +55,48 @@ void BonusCoinElement::Init() {
 
 void BonusCoinElement::OnHit(IPlayerCollider*) {
     Gameplay* run = ElementRun::Controller();
-    if (!run || run->Finished) return;
+    if (!run || run->Finished || watching_) return;
     for (Collider* c : GetComponentsInChildren<Collider>()) c->SetEnabled(false);
+    watching_ = true;
+    Update();
+}
 
-    Character* runner = run->GetCharacter();
-    ParticleSystem* burst = earnCoinFx.Get();
+void BonusCoinElement::Update() {
+    if (!watching_) return;
+    Gameplay* run = ElementRun::Controller();
+    // Another balloon landed the run (or the run ended) while this one waited: nothing to pay.
+    if (!run || run->Finished || !run->IsPlaying()) {
+        watching_ = false;
+        return;
+    }
+    const Verdict verdict = Judge();
+    if (verdict == Verdict::Undecided) return;
+    watching_ = false;
+    if (verdict == Verdict::Caught)
+        Catch();
+    else
+        run->Land();
+}
+
+BonusCoinElement::Verdict BonusCoinElement::Judge() const {
+    Character* runner = ElementRun::Runner();
+    const ParticleSystem* burst = earnCoinFx.Get();
     Transform* head = runner ? runner->Head() : nullptr;
     // Without a head or a centre there is nothing to aim at: count it as a miss, so the bonus
     // still ends with the landing.
-    const bool caught = head && burst &&
-                        Vector3::Distance(head->TransformPoint({0.0f, 0.5f, 0.0f}), burst->transform().Position()) < radius;
-    if (!caught) {
-        run->Land();
-        return;
-    }
+    if (!head || !burst) return Verdict::Missed;
+    const Vector3 point = head->TransformPoint({0.0f, 0.5f, 0.0f});
+    const Vector3 centre = burst->transform().Position();
+    if (Vector3::Distance(point, centre) < radius) return Verdict::Caught;
+    const float ahead = Vector3::Dot(centre - point, runner->transform().Forward());
+    return ahead > 0.0f ? Verdict::Undecided : Verdict::Missed;
+}
 
+void BonusCoinElement::Catch() {
+    Gameplay* run = ElementRun::Controller();
     ++XCount;
     run->EarnedGem += BONUS_GEM_VALUE;
-    CollectFx::Release(&burst->gameObject());
+    if (ParticleSystem* burst = earnCoinFx.Get()) CollectFx::Release(&burst->gameObject());
     if (Renderer* r = balloonRender.Get()) r->gameObject().SetActive(false);
     if (GameObject* m = model.Get()) m->transform().SetLocalPosition({0.0f, 0.04f, 1.2f});
     ElementRun::PlaySfx("DM-CGS-32", 0.5f);

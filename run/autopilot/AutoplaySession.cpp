@@ -6,6 +6,7 @@
 
 #include "app/SceneMaster.h"
 #include "blob/body/Blob.h"
+#include "blob/pickups/BonusCoinElement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -48,6 +49,7 @@ std::string RunReport::ToJson() const {
     j["EarnedGem"] = EarnedGem;
     j["size"] = size;
     j["keys"] = keys;
+    j["multiplier"] = multiplier;
     j["seconds"] = seconds;
     return j.dump();
 }
@@ -68,6 +70,7 @@ void AutoplaySession::ReportUnfinished() {
 void AutoplaySession::TakeFigures(const Gameplay& run) {
     current_.Finished = run.Finished;
     current_.EarnedGem = run.EarnedGem;
+    current_.multiplier = BonusCoinElement::XCount;
     const Character* runner = run.GetCharacter();
     const Blob* blob = runner ? runner->GetBlob() : nullptr;
     current_.size = blob ? blob->currentSize : 0.0f;

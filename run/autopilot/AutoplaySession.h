@@ -35,6 +35,8 @@ struct RunReport {
     int EarnedGem = 0;
     float size = 0.0f;
     int keys = 0;
+    // The bonus stage's multiplier reached (1 when no balloon was caught).
+    int multiplier = 1;
     // Game time from the start of the run to its end.
     float seconds = 0.0f;
 

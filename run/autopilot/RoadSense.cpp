@@ -166,7 +166,11 @@ std::vector<Sighting> RoadSense::Look(Level& level, float runnerS, float behind,
     constexpr float SLACK = 10.0f;
     for (Tracked& t : tracked_) {
         Collider* collider = t.collider.Get();
-        if (!collider || !collider->IsLive() || !t.element || !t.part || t.baseS < runnerS - behind - SLACK ||
+        // A touched balloon has put its colliders away but is not decided until the head's
+        // closest pass: it stays the target until then.
+        const auto* balloon = dynamic_cast<const BonusCoinElement*>(t.element.Get());
+        const bool live = collider && (collider->IsLive() || (balloon && balloon->Watching()));
+        if (!live || !t.element || !t.part || t.baseS < runnerS - behind - SLACK ||
             t.baseS > runnerS + ahead + SLACK) {
             t.hasPrevious = false;
             continue;

@@ -198,6 +198,33 @@ TEST_F(BalloonTest, CentredHitsCatchAndTheFirstOffCentreHitLands) {
     for (Collider* col : late->GetComponentsInChildren<Collider>(true)) EXPECT_TRUE(col->Enabled());
 }
 
+// The runner flies through a real balloon at run speed: its body touches the balloon long
+// before the head reaches the centre, and only the head point's closest pass decides.
+TEST_F(BalloonTest, AFlightThroughTheCentreCatchesAndAPassBesideItLands) {
+    struct Case {
+        float side;
+        bool caught;
+    };
+    for (const Case c : {Case{0.0f, true}, Case{1.2f, true}, Case{1.6f, false}}) {
+        SCOPED_TRACE(c.side);
+        BonusCoinElement::XCount = 1;
+        gameplay->Finished = false;
+        character->transform().SetPosition(Vector3::zero);
+        BonusCoinElement* balloon = BalloonAt({c.side, 0.0f, 6.0f});
+        bool touched = false;
+        for (int frame = 0; frame < 60 && !gameplay->Finished && BonusCoinElement::XCount == 1; ++frame) {
+            character->transform().SetPosition(character->transform().Position() + Vector3(0, 0, 10.0f / 60.0f));
+            Seconds(1.0f / 60.0f);
+            touched = touched || !balloon->GetComponent<Collider>()->Enabled();
+        }
+        EXPECT_TRUE(touched) << "the body met the balloon's trigger";
+        EXPECT_EQ(BonusCoinElement::XCount, c.caught ? 2 : 1);
+        EXPECT_EQ(gameplay->Finished, !c.caught);
+        Object::Destroy(&balloon->gameObject());
+        Seconds(1.0f / 60.0f);
+    }
+}
+
 TEST_F(BalloonTest, FirstTouchIsAMissAndTheMultiplierStaysAtOne) {
     BonusCoinElement* balloon = BalloonAt({2.0f, 0.0f, 0.0f});
     balloon->OnHit(Part(BlobType::ArmRight));

@@ -133,6 +133,7 @@ TEST(AutoplayReport, IsOneLineOfJsonWithTheRunsFigures) {
     r.EarnedGem = 134;
     r.size = 1.2f;
     r.keys = 1;
+    r.multiplier = 3;
     r.seconds = 41.5f;
     const std::string line = r.ToJson();
     EXPECT_EQ(line.find('\n'), std::string::npos);
@@ -143,6 +144,7 @@ TEST(AutoplayReport, IsOneLineOfJsonWithTheRunsFigures) {
     EXPECT_EQ(j.at("EarnedGem"), 134);
     EXPECT_NEAR(j.at("size").get<float>(), 1.2f, 1e-6f);
     EXPECT_EQ(j.at("keys"), 1);
+    EXPECT_EQ(j.at("multiplier"), 3);
     EXPECT_NEAR(j.at("seconds").get<float>(), 41.5f, 1e-6f);
 }
 
@@ -183,6 +185,7 @@ TEST_P(ShippedLevels, AreWonByTheAutopilotAndLostSeekingHazards) {
     EXPECT_TRUE(won.value("Finished", false)) << "won with the landing: " << won.dump();
     EXPECT_GT(won.value("EarnedGem", 0), 0);
     EXPECT_GE(won.value("size", 0.0f), 0.7f);
+    EXPECT_GT(won.value("multiplier", 0), 1) << "balloons caught on the bonus stage: " << won.dump();
 
     const nlohmann::json lost = Autoplay(level, true, &code);
     ASSERT_TRUE(lost.is_object()) << "no report line";
