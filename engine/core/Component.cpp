@@ -9,6 +9,13 @@ Component::~Component() = default;
 Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::Name() const { return gameObject_->Name(); }
 
+void* Component::FindComponent(ComponentCast cast, ComponentSearch where, bool includeInactive) const {
+    return gameObject_->FindComponent(cast, where, includeInactive);
+}
+std::vector<void*> Component::FindComponents(ComponentCast cast, ComponentSearch where, bool includeInactive) const {
+    return gameObject_->FindComponents(cast, where, includeInactive);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -76,4 +76,40 @@ GameObject* GameObject::Find(const std::string& name) {
     return nullptr;
 }
 
+void* GameObject::FindComponent(ComponentCast cast, ComponentSearch where, bool includeInactive) const {
+    switch (where) {
+    case ComponentSearch::Self:
+        for (const auto& c : components_)
+            if (void* t = cast(c.get()); t && !c->IsDestroyed()) return t;
+        return nullptr;
+    case ComponentSearch::Children:
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
+        if (void* t = FindComponent(cast, ComponentSearch::Self, false)) return t;
+        for (Transform* child : transform_->Children())
+            if (void* t = child->gameObject().FindComponent(cast, ComponentSearch::Children, includeInactive)) return t;
+        return nullptr;
+    case ComponentSearch::Parents:
+        for (const Transform* t = transform_; t; t = t->Parent())
+            if (void* c = t->gameObject().FindComponent(cast, ComponentSearch::Self, false)) return c;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<void*> GameObject::FindComponents(ComponentCast cast, ComponentSearch where, bool includeInactive) const {
+    std::vector<void*> out;
+    CollectComponents(cast, where == ComponentSearch::Children, includeInactive, out);
+    return out;
+}
+
+void GameObject::CollectComponents(ComponentCast cast, bool children, bool includeInactive,
+                                   std::vector<void*>& out) const {
+    if (children && !includeInactive && !activeInHierarchy_ && !isTemplate_) return;
+    for (const auto& c : components_)
+        if (void* t = cast(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    if (!children) return;
+    for (Transform* child : transform_->Children())
+        child->gameObject().CollectComponents(cast, true, includeInactive, out);
+}
+
 }  // namespace wob

@@ -4,13 +4,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/ComponentBase.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 
 namespace wob {
 
-class Component;
-class Transform;
 class Scene;
 
 // A named node of the scene graph: layer, active flag, a transform and components. The engine
@@ -38,23 +38,39 @@ public:
     bool IsTemplate() const { return isTemplate_; }
 
     template <class T, class... Args>
-    T* AddComponent(Args&&... args);
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        AddComponent(std::unique_ptr<Component>(std::move(owned)));
+        return raw;
+    }
     // By registered type name; null (with a log line) for an unknown name.
     Component* AddComponent(const std::string& typeName);
     Component* AddComponent(std::unique_ptr<Component> component);
 
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent() const {
+        return static_cast<T*>(FindComponent(&CastComponent<T>, ComponentSearch::Self, false));
+    }
     template <class T>
-    std::vector<T*> GetComponents() const;
+    std::vector<T*> GetComponents() const {
+        return Typed<T>(FindComponents(&CastComponent<T>, ComponentSearch::Self, false));
+    }
     // Depth first, the object itself first.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        return static_cast<T*>(FindComponent(&CastComponent<T>, ComponentSearch::Children, includeInactive));
+    }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        return Typed<T>(FindComponents(&CastComponent<T>, ComponentSearch::Children, includeInactive));
+    }
     // The nearest first, the object itself included.
     template <class T>
-    T* GetComponentInParent() const;
+    T* GetComponentInParent() const {
+        return static_cast<T*>(FindComponent(&CastComponent<T>, ComponentSearch::Parents, false));
+    }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -62,11 +78,24 @@ public:
     static GameObject* Find(const std::string& name);
 
 private:
+    friend class Component;
     friend class Engine;
     friend class Transform;
     friend class ObjectTree;
     friend struct TreeBuilder;
     GameObject();
+
+    // Inactive objects are searched below only when asked; templates always are.
+    void* FindComponent(ComponentCast cast, ComponentSearch where, bool includeInactive) const;
+    std::vector<void*> FindComponents(ComponentCast cast, ComponentSearch where, bool includeInactive) const;
+    void CollectComponents(ComponentCast cast, bool children, bool includeInactive, std::vector<void*>& out) const;
+    template <class T>
+    static std::vector<T*> Typed(const std::vector<void*>& found) {
+        std::vector<T*> out;
+        out.reserve(found.size());
+        for (void* c : found) out.push_back(static_cast<T*>(c));
+        return out;
+    }
 
     void SetActiveInHierarchyRecursive();
     void CollectActivationChanges(bool parentActive, std::vector<GameObject*>& becameActive,
@@ -83,62 +112,5 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     int slot_ = -1;  // index in the engine's object list
 };
-
-}  // namespace wob
-
-#include "engine/core/Component.h"
-#include "engine/core/Transform.h"
-
-namespace wob {
-
-template <class T, class... Args>
-T* GameObject::AddComponent(Args&&... args) {
-    static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-    T* raw = owned.get();
-    AddComponent(std::unique_ptr<Component>(std::move(owned)));
-    return raw;
-}
-
-template <class T>
-T* GameObject::GetComponent() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
-    return nullptr;
-}
-
-template <class T>
-std::vector<T*> GameObject::GetComponents() const {
-    std::vector<T*> out;
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
-    return out;
-}
-
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (Transform* child : transform_->Children())
-        if (T* t = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
-}
-
-template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* child : transform_->Children())
-        for (T* t : child->gameObject().template GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
-    return out;
-}
-
-template <class T>
-T* GameObject::GetComponentInParent() const {
-    for (const Transform* t = transform_; t; t = t->Parent())
-        if (T* c = t->gameObject().template GetComponent<T>()) return c;
-    return nullptr;
-}
 
 }  // namespace wob

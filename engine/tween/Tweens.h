@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/core/GameObject.h"  // brings Transform in the order the core headers need
+#include "engine/core/Transform.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/tween/TweenService.h"
 #include "engine/tween/ValueTween.h"

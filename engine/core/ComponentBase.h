@@ -1,0 +1,110 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace wob {
+
+class Archive;
+class Collider;
+class Component;
+class GameObject;
+class Transform;
+
+// The component lookups are written once, in GameObject.cpp, over a type-erased cast; the
+// templates below only supply the cast, so neither header needs the other to be complete.
+enum class ComponentSearch { Self, Children, Parents };
+using ComponentCast = void* (*)(Component*);
+template <class T>
+void* CastComponent(Component* c) {
+    return dynamic_cast<T*>(c);
+}
+
+// Something attached to a game object. The engine calls the virtual steps below at the moments
+// the frame loop fixes (Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable,
+// OnDestroy, trigger contacts, pause and quit notices).
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    virtual const char* TypeName() const = 0;
+    // A fresh component of the same concrete type (for copies).
+    virtual std::unique_ptr<Component> NewOfSameType() const = 0;
+    // Names each field once; used to load from content, write back, and copy.
+    virtual void Serialize(Archive&) {}
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& Name() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const {
+        return static_cast<T*>(FindComponent(&CastComponent<T>, ComponentSearch::Self, false));
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        return static_cast<T*>(FindComponent(&CastComponent<T>, ComponentSearch::Children, includeInactive));
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        return static_cast<T*>(FindComponent(&CastComponent<T>, ComponentSearch::Parents, false));
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (void* c : FindComponents(&CastComponent<T>, ComponentSearch::Children, includeInactive))
+            out.push_back(static_cast<T*>(c));
+        return out;
+    }
+
+    // Runs the routine at once up to its first wait; it belongs to this component and ends
+    // when the object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    bool HasAwoken() const { return awoken_; }
+    bool HasStarted() const { return started_; }
+
+private:
+    void* FindComponent(ComponentCast cast, ComponentSearch where, bool includeInactive) const;
+    std::vector<void*> FindComponents(ComponentCast cast, ComponentSearch where, bool includeInactive) const;
+
+    friend class GameObject;
+    friend class Engine;
+    friend class ObjectTree;
+    friend struct TreeBuilder;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    int slot_ = -1;  // index in the engine's update list
+};
+
+}  // namespace wob
