@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "engine/resources/ContentFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/storage/DataFolder.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     int frames = -1, level = 0, runs = 1;
     unsigned seed = 1;
     float fixedDt = 1.0f / 60.0f;
-    std::string screenshot, dataDir, contentDir = WOB_DEFAULT_CONTENT, window = "540x960";
+    std::string screenshot, dataDir, contentDir, window = "540x960";
     cli.add_flag("--headless", headless, "Run without a window, GPU or sound device");
     cli.add_option("--frames", frames, "Quit after this many frames");
     cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless frame, in seconds");
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay-trace", trace, "Log every part the autopilot loses or wins back, and every size change");
     cli.add_option("--screenshot", screenshot, "Write the window's image to this PNG after the last frame");
     cli.add_option("--data-dir", dataDir, "Folder of the saved game");
-    cli.add_option("--content", contentDir, "Folder of the game's content");
+    cli.add_option("--content", contentDir,
+                   "Folder of the game's content (default: share/wobbleway beside the program's bin folder, "
+                   "or content/ beside the program)");
     cli.add_option("--window", window, "Window size, WxH");
     cli.add_flag("--fullscreen", fullscreen, "Start in desktop fullscreen");
     cli.add_flag("--version", version, "Print the version and quit");
@@ -79,6 +82,18 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) wob::DataFolder::SetOverride(dataDir);
     wob::DataFolder::Ensure();
     wob::PlayerPrefs::Use(wob::SqliteStore::Open(wob::DataFolder::Path() / "wobbleway.db"));
+    if (contentDir.empty()) {
+        const std::filesystem::path programDir = wob::ContentFolder::ProgramFile(argv[0]).parent_path();
+        if (auto found = wob::ContentFolder::Find(programDir, "wobbleway")) {
+            contentDir = found->string();
+        } else {
+            std::string tried;
+            for (const auto& dir : wob::ContentFolder::Candidates(programDir, "wobbleway")) tried += " " + dir.string();
+            std::fprintf(stderr, "The game's content is not installed beside the program (looked in%s); "
+                                 "give its folder with --content DIR.\n", tried.c_str());
+            return 1;
+        }
+    }
     wob::Resources::SetRoot(contentDir);
     if (std::error_code ec; !std::filesystem::is_directory(contentDir, ec))
         wob::Log::Warning("--content: " + contentDir + " is not a folder; no scene or resource will load");

@@ -22,11 +22,8 @@ namespace wob {
 
 namespace {
 
-#ifdef WOB_ENGINE_CONTENT_DIR
-const char* const DEFAULT_ROOT = WOB_ENGINE_CONTENT_DIR;
-#else
+// Until the program says where its content lies, a "content" folder where it was started.
 const char* const DEFAULT_ROOT = "content";
-#endif
 
 // Content files are small; anything this big is a mistake or an attack, not a level.
 constexpr uintmax_t MAX_FILE_BYTES = 64u * 1024u * 1024u;

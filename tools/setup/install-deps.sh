@@ -7,6 +7,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
+  desktop-file-utils appstream glslang-tools gettext
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,53 @@
+# Installation and the Debian package. The program finds its content relative to itself
+# (share/wobbleway beside its bin folder), and its private libraries through a relative run
+# path, so an installed tree can be moved anywhere and keeps no path of this build.
+include(GNUInstallDirs)
+
+set(WOB_APP_ID org.wobbleway.Wobbleway)
+set(WOB_PRIVATE_LIBDIR lib/wobbleway)
+file(RELATIVE_PATH WOB_BIN_TO_LIBS /${CMAKE_INSTALL_BINDIR} /${WOB_PRIVATE_LIBDIR})
+
+install(TARGETS wobbleway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set_target_properties(wobbleway PROPERTIES INSTALL_RPATH "$ORIGIN/${WOB_BIN_TO_LIBS}")
+
+# Every shared library of the top-level build is the program's own, and goes beside the others.
+get_property(wob_targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+foreach(target IN LISTS wob_targets)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    install(TARGETS ${target} LIBRARY DESTINATION ${WOB_PRIVATE_LIBDIR} NAMELINK_SKIP)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  endif()
+endforeach()
+
+install(DIRECTORY content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/wobbleway PATTERN "README.md" EXCLUDE)
+
+install(FILES packaging/${WOB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${WOB_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/icons/${WOB_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 24 32 48 64 128 256 512)
+  install(FILES packaging/icons/${WOB_APP_ID}-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${WOB_APP_ID}.png)
+endforeach()
+
+# A build tree runs like an installed one: its content is the source tree's, through a link.
+if(NOT PROJECT_SOURCE_DIR STREQUAL PROJECT_BINARY_DIR)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/content ${PROJECT_BINARY_DIR}/content SYMBOLIC)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME wobbleway)
+set(CPACK_PACKAGE_VENDOR "Wobbleway")
+set(CPACK_PACKAGE_CONTACT "Wobbleway developers <wobbleway@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Casual 3D runner: steer a wobbly jelly blob down a winding road")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Wobbleway's jelly blob runs on its own; the player steers it sideways past obstacles that knock its parts off, through gates and loose parts that put it back together, to a bonus stage of balloons at the finish.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The interface text is drawn with DejaVu, read from the system's font folder.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+include(CPack)
