@@ -126,7 +126,7 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 bool GlRenderer::CheckEsShaders(std::string& error) {
-    for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Sprite, ShaderKind::Sky}) {
+    for (ShaderKind k : ALL_SHADER_KINDS) {
         GLuint p = BuildProgram(k, true, error);
         if (!p) return false;
         glDeleteProgram(p);

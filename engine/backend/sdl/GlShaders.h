@@ -12,6 +12,7 @@ enum class ShaderKind {
     Sprite,  // coloured quads from the CPU: 3D text, particles, shadows, the interface
     Sky,     // the gradient sky behind Skybox cameras
 };
+inline constexpr ShaderKind ALL_SHADER_KINDS[] = {ShaderKind::Lit, ShaderKind::Sprite, ShaderKind::Sky};
 
 // The full text of one stage: the version line (and precision for ES), then the body.
 std::string ShaderText(ShaderKind kind, bool vertexStage, bool es);
