@@ -23,6 +23,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
+#include "blob/body/BlobRenderer.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/storage/DataFolder.h"
@@ -202,6 +206,47 @@ TEST_F(ContentTest, TheRunSceneHoldsTheRunnerTheBlobTheFinishAndItsInterface) {
     EXPECT_TRUE(run->buttonPause->ActiveSelf());
     EXPECT_EQ(Loaded(), std::vector<std::string>{"Gameplay"});
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+// Steered to either edge, the blob stays whole in the picture and both road edges beside it
+// show, from a tall 9:21 phone to a 16:9 landscape window.
+TEST_F(ContentTest, TheChaseCameraFramesTheRoadAndTheBlobAtEveryWindowShape) {
+    SceneManager::LoadScene("Gameplay");
+    Frames(2);
+    Gameplay* run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    GameObject::Find("StartControl")->GetComponent<Button>()->onClick.Invoke();
+    Frames(1);
+    Camera* camera = run->GetCamera();
+    Character* runner = run->GetCharacter();
+    const int width = Screen::width, height = Screen::height;
+    for (KeyCode side : {KeyCode::RightArrow, KeyCode::LeftArrow}) {
+        Input::SetKey(side, true);
+        Frames(40);
+        Input::SetKey(side, false);
+        EXPECT_NEAR(std::abs(runner->Head()->LocalPosition().x), runner->roadWith, 0.05f) << "at the steering limit";
+        for (const auto& [w, h] : std::vector<std::pair<int, int>>{{900, 2100}, {540, 960}, {720, 720}, {1280, 720}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            Screen::SetSize(w, h);
+            Frames(12);
+            auto inside = [&](const Vector3& world, const char* what) {
+                const Vector3 v = camera->WorldToViewportPoint(world);
+                EXPECT_TRUE(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f && v.z > 0.0f)
+                    << what << " at viewport " << v.x << ", " << v.y;
+            };
+            for (BlobRenderer* part : runner->GetBlob()->GetComponentsInChildren<BlobRenderer>()) {
+                const Bounds b = part->GetComponent<Renderer>()->WorldBounds();
+                for (int corner = 0; corner < 8; ++corner)
+                    inside(b.center + Vector3(corner & 1 ? b.extents.x : -b.extents.x, corner & 2 ? b.extents.y : -b.extents.y,
+                                              corner & 4 ? b.extents.z : -b.extents.z),
+                           part->gameObject().Name().c_str());
+            }
+            const Transform& r = runner->transform();
+            inside(r.Position() + r.Right() * run->RoadWidth(), "the right road edge");
+            inside(r.Position() - r.Right() * run->RoadWidth(), "the left road edge");
+        }
+        Screen::SetSize(width, height);
+    }
 }
 
 TEST_F(ContentTest, ThePausePanelsControlsReachTheRun) {
