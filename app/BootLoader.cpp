@@ -1,7 +1,7 @@
 #include "app/BootLoader.h"
 
 #include "engine/core/Archive.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/scenes/SceneManager.h"
 #include "progress/Profile.h"
 

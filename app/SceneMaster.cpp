@@ -1,6 +1,6 @@
 #include "app/SceneMaster.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Time.h"
 #include "engine/device/Screen.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/LoadingPanel.h"
 #include "app/SceneID.h"
-#include "app/Singleton.h"
+#include "foundation/Singleton.h"
 
 namespace wob {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "progress/UserSettings.h"
 

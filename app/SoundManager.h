@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Singleton.h"
+#include "foundation/Singleton.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 

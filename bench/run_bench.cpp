@@ -19,7 +19,7 @@
 #include "blob/element/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/device/Screen.h"

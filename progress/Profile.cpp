@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "app/EventManager.h"
-#include "engine/core/Log.h"
+#include "foundation/EventManager.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"

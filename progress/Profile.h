@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/Singleton.h"
+#include "foundation/Singleton.h"
 #include "progress/UserData.h"
 
 namespace wob {

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Singleton.h"
+#include "foundation/Singleton.h"
 #include "progress/ShopData.h"
 #include "progress/ShopSave.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Singleton.h"
+#include "foundation/Singleton.h"
 
 namespace wob {
 

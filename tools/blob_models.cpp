@@ -11,7 +11,7 @@
 
 #include "blob/body/BlobFigure.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <any>
 
-#include "app/GameEvent.h"
+#include "foundation/GameEvent.h"
 #include "app/Scene.h"
 #include "engine/core/Ref.h"
 

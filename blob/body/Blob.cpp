@@ -8,7 +8,7 @@
 #include "blob/pool/CoolPool.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/device/Haptics.h"
 #include "engine/math/Random.h"

@@ -6,7 +6,7 @@
 #include "blob/obstacles/ElementRun.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/tween/Tweens.h"

@@ -3,7 +3,7 @@
 #include "blob/obstacles/ElementRun.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/tween/Tweens.h"
 
 namespace wob {

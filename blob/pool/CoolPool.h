@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "foundation/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 

@@ -1,6 +1,6 @@
 #include "blob/pool/SimplePool.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 
 namespace wob {

@@ -2,7 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Archive.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 

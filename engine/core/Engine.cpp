@@ -4,7 +4,7 @@
 #include <cassert>
 #include <numeric>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 namespace {

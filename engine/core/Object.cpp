@@ -1,7 +1,7 @@
 #include "engine/core/Object.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 

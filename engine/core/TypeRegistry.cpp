@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 namespace {

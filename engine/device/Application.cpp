@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 
 namespace wob::Meshes {

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/render/TextAnchor.h"
 
 namespace wob {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #if __has_include(<stb/stb_image.h>)
 #define STB_IMAGE_STATIC

@@ -9,7 +9,7 @@
 #include <typeindex>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/DataAsset.h"

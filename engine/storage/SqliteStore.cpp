@@ -5,7 +5,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Archive.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 
 namespace wob {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/tween/TweenHandle.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/tween/TweenSequence.h"
 
 namespace wob {

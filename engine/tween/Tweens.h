@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/tween/TweenService.h"

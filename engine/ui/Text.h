@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/render/TextAnchor.h"
 
 namespace wob {
 

@@ -6,7 +6,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/Rect.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/render/TextAnchor.h"
 
 namespace wob {
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 namespace detail {

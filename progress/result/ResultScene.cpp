@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 #include "app/SceneMaster.h"
 #include "app/SoundControl.h"
 #include "app/SoundManager.h"
 #include "app/home/CollectAnimation.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/tween/Tweens.h"

@@ -2,7 +2,7 @@
 #include <any>
 #include <string>
 
-#include "app/GameEvent.h"
+#include "foundation/GameEvent.h"
 #include "app/Scene.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -8,7 +8,7 @@
 #include "blob/body/Blob.h"
 #include "blob/pickups/BonusCoinElement.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/device/Application.h"
 #include "engine/ui/UiActions.h"

@@ -7,7 +7,7 @@
 #include "blob/obstacles/GateElement.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "run/controller/Character.h"
 #include "run/controller/Gameplay.h"

@@ -9,11 +9,11 @@
 
 #include "app/AssetManager.h"
 #include "app/DontDestroy.h"
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 #include "app/GameManager.h"
 #include "app/SceneMaster.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
 #include "engine/resources/Resources.h"

@@ -11,7 +11,7 @@
 #include "app/SoundManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "progress/UserSettings.h"

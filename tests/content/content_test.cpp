@@ -10,7 +10,7 @@
 
 #include "app/AssetManager.h"
 #include "app/DontDestroy.h"
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 #include "app/SceneMaster.h"
 #include "app/SoundControl.h"
 #include "app/SoundManager.h"
@@ -20,7 +20,7 @@
 #include "blob/element/Element.h"
 #include "blob/pool/CoolPool.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "blob/body/BlobRenderer.h"

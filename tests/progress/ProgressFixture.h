@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/MemoryStore.h"

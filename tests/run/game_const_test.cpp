@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "run/GameConst.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Object.h"
 #include "run/GameState.h"
 #include "run/StateManager.h"

@@ -7,6 +7,7 @@ tools/setup/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 # The tree's own rules: every header compiles alone, no include climbs the layers.
+tools/check/layers.sh
 tools/check/headers.sh
 export LIBGL_ALWAYS_SOFTWARE=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 

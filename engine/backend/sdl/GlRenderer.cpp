@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "engine/backend/sdl/GlShaders.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"

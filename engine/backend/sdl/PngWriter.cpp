@@ -1,6 +1,6 @@
 #include "engine/backend/sdl/PngWriter.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -5,7 +5,7 @@
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 

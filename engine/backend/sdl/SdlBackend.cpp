@@ -11,7 +11,7 @@
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/device/Screen.h"
 #include "engine/render/Graphics.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/backend/sdl/SdlBackend.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 #include "app/home/CollectAnimation.h"
 #include "app/home/HomeScene.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"

@@ -11,7 +11,7 @@
 #include "blob/body/SkinModel.h"
 #include "blob/pool/CoolPool.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/device/Haptics.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/PlayerPrefs.h"

@@ -7,7 +7,7 @@
 #include "blob/element/GroupElement.h"
 #include "blob/element/Placeholders.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "run/track/GroupPath.h"
 

@@ -22,7 +22,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/device/Haptics.h"
 #include "engine/resources/Resources.h"

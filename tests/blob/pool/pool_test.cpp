@@ -5,7 +5,7 @@
 #include "blob/pool/CoolPool.h"
 #include "blob/pool/SimplePool.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 
 namespace wob::test {

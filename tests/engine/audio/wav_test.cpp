@@ -7,7 +7,7 @@
 #include "../resources/FixtureRoot.h"
 #include "WavBytes.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Recorder.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob::test {
 namespace {

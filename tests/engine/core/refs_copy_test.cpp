@@ -2,7 +2,7 @@
 
 #include "Recorder.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 
 namespace wob::test {

@@ -10,7 +10,7 @@
 
 #include "../storage/ScratchDir.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/device/Application.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/input/Input.h"
 
 namespace wob::test {

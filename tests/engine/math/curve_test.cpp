@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/AnimationCurve.h"
 
 using namespace wob;

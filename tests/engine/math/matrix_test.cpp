@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Matrix4x4.h"
 
 using namespace wob;

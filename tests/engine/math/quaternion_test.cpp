@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
 

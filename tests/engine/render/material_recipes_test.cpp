@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/render/MaterialRecipes.h"
 #include "engine/render/Renderer.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Meshes.h"
 
 namespace wob {

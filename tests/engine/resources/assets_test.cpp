@@ -18,7 +18,7 @@
 
 #include "FixtureRoot.h"
 #include "engine/core/Archive.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/DataAsset.h"
 #include "engine/resources/Font.h"

@@ -7,7 +7,7 @@
 #include "FixtureRoot.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/resources/ResourcePath.h"
 
 namespace fs = std::filesystem;

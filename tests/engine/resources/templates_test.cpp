@@ -6,7 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 
 namespace wob::test {

@@ -6,7 +6,7 @@
 #include "../resources/FixtureRoot.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/scenes/SceneManager.h"
 
 namespace wob::test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/storage/SqliteStore.h"
 
 namespace fs = std::filesystem;

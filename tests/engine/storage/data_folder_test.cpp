@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/storage/DataFolder.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/storage/SqliteStore.h"
 
 namespace wob::test {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ScratchDir.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SqliteStore.h"

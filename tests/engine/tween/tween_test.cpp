@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/tween/Tweens.h"
 
 namespace wob::test {

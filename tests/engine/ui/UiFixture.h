@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/AssetManager.h"
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 #include "app/SceneMaster.h"
 #include "app/SoundManager.h"
 #include "blob/body/Blob.h"
@@ -24,7 +24,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/device/Haptics.h"
 #include "engine/device/Screen.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/PlayerPrefs.h"

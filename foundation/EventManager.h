@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameEvent.h"
-#include "app/OnEvent.h"
-#include "app/Singleton.h"
+#include "foundation/GameEvent.h"
+#include "foundation/OnEvent.h"
+#include "foundation/Singleton.h"
 
 namespace wob {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "app/Singleton.h"
+#include "foundation/Singleton.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 namespace wob::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scenes/SceneManager.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/resources/ContentFolder.h"
 #include "engine/resources/Resources.h"

@@ -1,4 +1,4 @@
-#include "app/EventManager.h"
+#include "foundation/EventManager.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "app/GameEvent.h"
+#include "foundation/GameEvent.h"
 #include "engine/core/Object.h"
 
 namespace wob {
