@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -16,7 +17,10 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SqliteStore.h"
+#include "app/SceneID.h"
+#include "app/SceneMaster.h"
 #include "run/autopilot/AutoplaySession.h"
+#include "run/controller/Gameplay.h"
 #ifdef WOB_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
@@ -27,7 +31,7 @@ int main(int argc, char** argv) {
     int frames = -1, level = 0, runs = 1;
     unsigned seed = 1;
     float fixedDt = 1.0f / 60.0f;
-    std::string screenshot, dataDir, contentDir, window = "540x960";
+    std::string screenshot, openScreen, dataDir, contentDir, window = "540x960";
     cli.add_flag("--headless", headless, "Run without a window, GPU or sound device");
     cli.add_option("--frames", frames, "Quit after this many frames");
     cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless frame, in seconds");
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay-seek-hazards", seekHazards, "The autopilot runs into hazards instead of round them");
     cli.add_option("--autoplay-runs", runs, "Runs the autopilot plays before quitting (default 1)");
     cli.add_flag("--autoplay-trace", trace, "Log every part the autopilot loses or wins back, and every size change");
+    cli.add_option("--open-screen", openScreen, "Open this screen (Shop, RewardSkin, ChestRoom, Result) over the first run");
     cli.add_option("--screenshot", screenshot, "Write the window's image to this PNG after the last frame");
     cli.add_option("--data-dir", dataDir, "Folder of the saved game");
     cli.add_option("--content", contentDir,
@@ -116,6 +121,21 @@ int main(int argc, char** argv) {
         session->Start(play);
     } else if (level > 0) {
         wob::AutoplaySession::UseLevel(level);
+    }
+    std::optional<wob::SceneID> screen;
+    if (!openScreen.empty()) {
+        screen = wob::SceneIDFromName(openScreen);
+        if (!screen) {
+            std::fprintf(stderr, "--open-screen: no screen named '%s'\n", openScreen.c_str());
+            return 2;
+        }
+        // Once, over the first run scene that comes up.
+        auto opened = std::make_shared<int>(0);
+        *opened = engine.AddHook(wob::FramePhase::AfterFrame, [&engine, screen, opened] {
+            if (!wob::Gameplay::Instance() || wob::SceneMaster::IsShuttingDown()) return;
+            if (wob::SceneMaster* navigator = wob::SceneMaster::Instance()) navigator->OpenScene(*screen);
+            engine.RemoveHook(*opened);
+        });
     }
     // The first scene is carried out at the end of the first frame, like any other load.
     const std::string boot = wob::SceneManager::BootScene();

@@ -25,6 +25,15 @@ void ListRemove(std::vector<std::string>& list, const std::string& s) {
 }
 }  // namespace
 
+ShopSave ShopManager::NewRecord() const {
+    ShopSave fresh;
+    if (shopData && !shopData->skinList.empty()) {
+        fresh.owned.push_back(shopData->skinList.front());
+        fresh.currentSkin = shopData->skinList.front();
+    }
+    return fresh;
+}
+
 void ShopManager::Init() {
     shopData = Resources::Load<ShopData>("ShopData");
     if (!shopData) Log::Warning("Shop: the skin catalogue \"ShopData\" could not be loaded; no skins are known");
@@ -49,27 +58,25 @@ void ShopManager::Init() {
                     data.owned = std::move(unique);
                 }
             } else {
-                data = ShopSave{};
+                // Read as a first launch: the player keeps the built-in look rather than owning
+                // and wearing nothing.
+                data = NewRecord();
                 std::string kept;
                 if (!text.empty()) {
                     PlayerPrefs::SetString(std::string(SAVE_NAME) + DAMAGED_SUFFIX, text);
                     kept = std::string("; the damaged text is kept under '") + SAVE_NAME + DAMAGED_SUFFIX + "'";
                 }
                 Log::Warning(std::string("Shop: saved record '") + SAVE_NAME + "' cannot be read (" + error +
-                             "); starting from an empty record" + kept);
+                             "); starting from a new record" + kept);
             }
         } else {
-            data = ShopSave{};
-            if (data.owned.empty() && shopData && !shopData->skinList.empty()) {
-                data.owned.push_back(shopData->skinList.front());
-                data.currentSkin = shopData->skinList.front();
-            }
+            data = NewRecord();
             Log::Warning("Init shop data!");
         }
     } catch (const std::exception& e) {
-        data = ShopSave{};
+        data = NewRecord();
         Log::Warning(std::string("Shop: loading '") + SAVE_NAME + "' failed (" + e.what() +
-                     "); starting from an empty record");
+                     "); starting from a new record");
     }
     Initialized = true;
 }

@@ -55,6 +55,8 @@ private:
         if (!Initialized) Init();
     }
     bool IsCatalogued(const std::string& skinName, const char* what);
+    // A first launch's record: the catalogue's first skin owned and worn.
+    ShopSave NewRecord() const;
 };
 
 }  // namespace wob

@@ -1,8 +1,23 @@
 #include "app/device/Utils.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/ui/Toasts.h"
 
 namespace wob {
+
+void Utils::Toast(const std::string& message) {
+    Log::Info("Toast: " + message);
+    Toasts::Show(message);
+}
+
+void Utils::SetLayerRecursively(GameObject* obj, int newLayer) {
+    if (!obj) return;
+    obj->SetLayer(newLayer);
+    for (Transform* child : obj->transform().Children()) SetLayerRecursively(&child->gameObject(), newLayer);
+}
 
 RandomPercent::RandomPercent(const std::vector<int>& weights) {
     for (size_t i = 0; i < weights.size(); ++i)

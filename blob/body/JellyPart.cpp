@@ -103,6 +103,12 @@ void JellyPart::LateUpdate() {
     const Vector3 velocity = (position - lastPosition_) / dt;
     // Along the piece's own up axis: a landing squashes, a take-off stretches.
     float accel = Vector3::Dot((velocity - lastVelocity_) / dt, transform().Up());
+    // Measured in the figure's own size, so a figure shown hundreds of times larger (a skin on
+    // show in a screen) wobbles as the blob does on the road.
+    if (const Transform* parent = transform().Parent()) {
+        const float size = std::fabs(parent->LossyScale().y);
+        if (size > 1e-4f) accel /= size;
+    }
     lastPosition_ = position;
     lastVelocity_ = velocity;
     if (std::fabs(accel) > MAX_ACCEL) accel = 0.0f;

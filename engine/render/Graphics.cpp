@@ -198,6 +198,7 @@ void Graphics::RenderNow() {
         output_->DrawInterface(frame);
         for (const CameraView& v : frame.views)
             if (v.overInterface) output_->DrawView(v, frame);
+        output_->DrawOverlay(frame);
         output_->EndFrame(frame);
     }
     last_ = std::move(frame);

@@ -96,6 +96,8 @@ public:
     virtual void DrawView(const CameraView&, const RenderFrame&) {}
     // The screen interface, between the scene cameras and the interface cameras.
     virtual void DrawInterface(const RenderFrame&) {}
+    // Last of all, over the interface cameras too: messages to the player (toasts).
+    virtual void DrawOverlay(const RenderFrame&) {}
     virtual void EndFrame(const RenderFrame&) {}
 };
 

@@ -105,17 +105,16 @@ TEST_F(ShopTest, EverySkinOwnedLeavesNothingToWinAndRewardsAreUnowned) {
     EXPECT_EQ(shop->RandomRewardSkin(), "");
 }
 
-TEST_F(ShopTest, DamagedRecordStartsEmptyKeepsTheTextAsideAndSaysSo) {
+TEST_F(ShopTest, DamagedRecordReadsAsNewKeepsTheTextAsideAndSaysSo) {
     PlayerPrefs::SetString("shop_save", "{\"owned\":[\"Default\",\"Hu");
     ShopManager* shop = ShopManager::Instance();
-    EXPECT_TRUE(shop->data.owned.empty());
-    EXPECT_EQ(shop->CurrentSkin(), "");
+    // The player keeps the built-in look, owned and worn, as on a first launch.
+    EXPECT_EQ(shop->data.owned, (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(shop->CurrentSkin(), "Default");
     EXPECT_FALSE(Log::Contains("Init shop data!")) << "a damaged record is not a first launch";
     EXPECT_TRUE(Log::Contains("saved record 'shop_save' cannot be read", LogLevel::Warning));
     EXPECT_EQ(PlayerPrefs::GetString("shop_save.damaged"), "{\"owned\":[\"Default\",\"Hu");
-    EXPECT_EQ(shop->SkinInProgress(0), "Default") << "nothing owned: the first skin is next";
-    // The blob's look is asked for by name; an empty name loads nothing and does not fail.
-    EXPECT_EQ(shop->GetSkinModel(shop->CurrentSkin()), nullptr);
+    EXPECT_EQ(shop->SkinInProgress(0), "Jelly");
 }
 
 TEST_F(ShopTest, RepeatedOwnedEntriesCountOnce) {

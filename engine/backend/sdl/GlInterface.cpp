@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Toasts.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace wob {
@@ -14,6 +15,11 @@ namespace wob {
 void GlRenderer::DrawInterface(const RenderFrame&) {
     if (!ready_) return;
     PaintInterface(CurrentUiDrawList());
+}
+
+void GlRenderer::DrawOverlay(const RenderFrame&) {
+    if (!ready_) return;
+    PaintInterface(CurrentUiOverlayList());
 }
 
 void GlRenderer::PaintInterface(const UiDrawList& list) {

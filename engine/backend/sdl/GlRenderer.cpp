@@ -338,7 +338,7 @@ void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
     glUniform3f(litU_.lightColor, lc.r, lc.g, lc.b);
     glUniform3f(litU_.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
     glUniform1i(litU_.texture, 0);
-    SetFog(litU_.fogMode, litU_.fogColor, litU_.fogParams, true);
+    SetFog(litU_.fogMode, litU_.fogColor, litU_.fogParams, !view.overInterface);
 }
 
 void GlRenderer::DrawMesh(const DrawItem& item) {
@@ -518,7 +518,7 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     glCullFace(GL_BACK);
     const Matrix4x4 vp = view.projection * view.view;
     if (!view.shadows.empty()) {
-        UseSprite(vp, view.position, true);
+        UseSprite(vp, view.position, !view.overInterface);
         DrawShadows(view);
     }
     // Blended items switch programs as their kinds alternate, keeping the far-to-near order.
@@ -529,7 +529,7 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
             if (want == 0)
                 UseLit(view, frame);
             else
-                UseSprite(vp, view.position, true);
+                UseSprite(vp, view.position, !view.overInterface);
             current = want;
         }
         if (item.kind == DrawItem::Kind::Mesh)

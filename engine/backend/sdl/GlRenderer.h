@@ -40,6 +40,7 @@ public:
     void BeginFrame(const RenderFrame& frame) override;
     void DrawView(const CameraView& view, const RenderFrame& frame) override;
     void DrawInterface(const RenderFrame& frame) override;
+    void DrawOverlay(const RenderFrame& frame) override;
     void EndFrame(const RenderFrame& frame) override;
 
     const Stats& LastStats() const { return last_; }
