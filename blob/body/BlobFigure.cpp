@@ -92,7 +92,7 @@ const std::vector<SkinLook>& Skins() {
         {"Hulk", Color(0.35f, 0.8f, 0.3f, 1.0f)},       {"Lava", Color(1.0f, 0.38f, 0.1f, 1.0f)},
         {"Imposter", Color(0.85f, 0.15f, 0.2f, 1.0f)},  {"Galaxy", Color(0.42f, 0.28f, 0.85f, 1.0f)},
         {"Magician", Color(0.2f, 0.2f, 0.45f, 1.0f)},   {"King", Color(1.0f, 0.8f, 0.2f, 1.0f)},
-        {"Soap", Color(0.75f, 0.95f, 1.0f, 0.65f)},
+        {"Soap", Color(0.36f, 0.86f, 0.86f, 0.8f)},
     };
     return skins;
 }

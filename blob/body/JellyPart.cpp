@@ -32,9 +32,11 @@ Color JellyPart::TintFor(const Color& skinColor) const {
         // Limbs a shade darker than the trunk, so arms read in front of the body.
         case JellyShape::Arm:
         case JellyShape::Leg: return Scaled(skinColor, 0.86f);
+        // Mostly the skin's own colour and only a little see-through: a paler bubble would
+        // vanish on the light road.
         case JellyShape::Bubble: {
-            Color c = Color::Lerp(skinColor, Color::white, 0.45f);
-            c.a = 0.5f;
+            Color c = Color::Lerp(skinColor, Color::white, 0.1f);
+            c.a = 0.9f;
             return c;
         }
         case JellyShape::Eye: return Color(0.08f, 0.08f, 0.1f, 1.0f);
@@ -47,7 +49,6 @@ std::shared_ptr<Material> JellyPart::MakeMaterial(const Color& tint) const {
     m->name = std::string("Jelly ") + EnumName(shape);
     m->rimStrength = rimStrength;
     m->transparent = shape == JellyShape::Bubble || tint.a < 1.0f;
-    if (shape == JellyShape::Bubble) m->rimStrength = std::max(rimStrength, 1.0f);
     return m;
 }
 
@@ -75,6 +76,39 @@ void JellyPart::Build(const Color& skinColor) {
         // Our own copy: a skin change must not recolour another blob sharing the material.
         renderer->GetMaterial()->color = tint;
     }
+    BuildOutline(filter->mesh, tint);
+}
+
+void JellyPart::BuildOutline(const std::shared_ptr<Mesh>& mesh, const Color& tint) {
+    Transform* shell = transform().Find(OUTLINE_NAME);
+    const bool wanted = outline > 0.0f && shape != JellyShape::Eye && mesh;
+    if (!wanted) {
+        if (shell) shell->gameObject().SetActive(false);
+        return;
+    }
+    if (!shell) {
+        GameObject* made = GameObject::Create(OUTLINE_NAME, &transform());
+        made->SetLayer(gameObject().Layer());
+        shell = &made->transform();
+    }
+    shell->gameObject().SetActive(true);
+    shell->SetLocalPosition(Vector3::zero);
+    shell->SetLocalScale(Vector3::one * (1.0f + outline));
+    MeshFilter* filter = shell->gameObject().GetComponent<MeshFilter>();
+    if (!filter) filter = shell->gameObject().AddComponent<MeshFilter>();
+    filter->SetSharedMesh(mesh);
+    MeshRenderer* renderer = shell->gameObject().GetComponent<MeshRenderer>();
+    if (!renderer) {
+        renderer = shell->gameObject().AddComponent<MeshRenderer>();
+        renderer->castShadow = false;
+    }
+    // A deep shade of the piece's own colour reads as a drawn line, not a second colour.
+    auto material = std::make_shared<Material>(Color(tint.r * 0.28f, tint.g * 0.28f, tint.b * 0.32f, 1.0f));
+    material->name = std::string("Jelly outline ") + EnumName(shape);
+    material->unlit = true;
+    material->backFacesOnly = true;
+    material->rimStrength = 0.0f;
+    renderer->SetSharedMaterial(material);
 }
 
 void JellyPart::Awake() { restScale_ = transform().LocalScale(); }
@@ -129,6 +163,7 @@ void JellyPart::Serialize(Archive& ar) {
     ar.Field("followSkin", followSkin);
     ar.Field("rimStrength", rimStrength);
     ar.Field("wobble", wobble);
+    ar.Field("outline", outline);
 }
 
 }  // namespace wob

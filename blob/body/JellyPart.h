@@ -24,6 +24,10 @@ public:
     float rimStrength = 0.75f;
     // Strength of the squash and stretch; 0 keeps the piece rigid.
     float wobble = 1.0f;
+    // How much larger than the piece its dark outline is (0: none). Eyes have none: they are
+    // dark already. Through the bubble the shell's inside shows too, deepening its colour.
+    float outline = 0.09f;
+    static constexpr const char* OUTLINE_NAME = "Outline";
 
     // Gives the piece its mesh and material in the skin's `skinColor` (or its own `color`).
     // A mesh or material that content already set is kept (the material only tinted). The
@@ -42,6 +46,8 @@ public:
 
 private:
     std::shared_ptr<Material> MakeMaterial(const Color& tint) const;
+    // The dark shell round the piece that keeps it apart from a road of any colour.
+    void BuildOutline(const std::shared_ptr<Mesh>& mesh, const Color& tint);
 
     bool built_ = false;
     bool ownMesh_ = false;

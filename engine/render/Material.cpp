@@ -53,6 +53,7 @@ void Material::Serialize(Archive& ar) {
     ar.Field("mainTexture", mainTexture);
     ar.Field("transparent", transparent);
     ar.Field("unlit", unlit);
+    ar.Field("backFacesOnly", backFacesOnly);
     ar.Field("rimStrength", rimStrength);
     ar.Field("renderQueue", renderQueue);
 }

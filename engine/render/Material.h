@@ -32,6 +32,9 @@ public:
     Vector2 mainTextureOffset{0.0f, 0.0f};
     bool transparent = false;
     bool unlit = false;
+    // Draw only the faces turned away from the camera. A slightly larger copy of a shape drawn
+    // so (an inverted hull) shows only as a rim round the shape: an outline.
+    bool backFacesOnly = false;
     // Strength of the soft light along the silhouette (0 turns it off).
     float rimStrength = 0.35f;
     // -1: from `transparent` (QUEUE_OPAQUE or QUEUE_TRANSPARENT). Lower queues draw first.
@@ -54,7 +57,7 @@ public:
     float GetFloat(const std::string& property, float fallback = 0.0f) const;
 
     // Fields of a material data file: name, color, mainTexture, transparent, unlit,
-    // rimStrength, renderQueue.
+    // backFacesOnly, rimStrength, renderQueue.
     void Serialize(Archive& ar);
 
 private:

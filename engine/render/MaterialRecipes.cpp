@@ -52,6 +52,8 @@ std::shared_ptr<Material> FromRecipe(const std::string& recipe, const std::strin
             material->transparent = true;
         } else if (flag == "unlit") {
             material->unlit = true;
+        } else if (flag == "backfaces") {
+            material->backFacesOnly = true;
         } else if (flag.rfind("rim=", 0) == 0) {
             const std::string number = flag.substr(4);
             char* end = nullptr;
@@ -63,7 +65,7 @@ std::shared_ptr<Material> FromRecipe(const std::string& recipe, const std::strin
             material->rimStrength = rim;
         } else {
             Log::Error(context + ": material recipe '" + recipe + "' has an unknown flag '" + flag +
-                       "' (transparent, unlit, rim=N)");
+                       "' (transparent, unlit, backfaces, rim=N)");
             return nullptr;
         }
     }

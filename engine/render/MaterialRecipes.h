@@ -8,7 +8,7 @@ namespace wob {
 
 // Plain coloured materials named in content the way procedural meshes are:
 //   "mat:#RRGGBB" or "mat:#RRGGBBAA", optionally followed by ':'-separated flags
-//   "transparent", "unlit" and "rim=<number>", e.g. "mat:#FFD23F", "mat:#6EC6FF80:transparent".
+//   "transparent", "unlit", "backfaces" and "rim=<number>", e.g. "mat:#FFD23F", "mat:#6EC6FF80:transparent".
 // A recipe gives one shared material while anything holds it (renderers that need their own
 // colour use `Renderer::GetMaterial`); its `resourcePath` is the recipe, so written content
 // names it again.

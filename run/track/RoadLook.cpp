@@ -9,9 +9,10 @@ namespace wob::RoadCreator {
 
 namespace {
 constexpr int TOP_TEXTURE_WIDTH = 64;
-// Chosen for the scene's light, which brightens an upward face by about a fifth.
-const Color TOP{0.80f, 0.80f, 0.86f, 1.0f};
-const Color TOP_SHADE{0.68f, 0.70f, 0.82f, 1.0f};
+// Chosen for the scene's light, which brightens an upward face by about a fifth: a soft lilac
+// grey, light enough to read as the road, dark enough that a pale skin still stands out on it.
+const Color TOP{0.72f, 0.72f, 0.82f, 1.0f};
+const Color TOP_SHADE{0.62f, 0.63f, 0.78f, 1.0f};
 const Color EDGE_LINE{0.98f, 0.62f, 0.24f, 1.0f};
 const Color SIDE{0.40f, 0.35f, 0.64f, 1.0f};
 }  // namespace

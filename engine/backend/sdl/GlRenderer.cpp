@@ -365,7 +365,17 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
         glUniform1i(litU_.hasTexture, 0);
     }
     glBindVertexArray(g->vao);
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    if (m.backFacesOnly) {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_FRONT);
+    }
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+    if (m.backFacesOnly) {
+        glCullFace(GL_BACK);
+        if (!culling) glDisable(GL_CULL_FACE);
+    }
     ++stats_.drawCalls;
 }
 

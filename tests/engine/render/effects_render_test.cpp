@@ -1,7 +1,7 @@
 // Shadows, transparency, 3D text, particles and render textures in a real window.
 #include <gtest/gtest.h>
 
-#include "WindowFixture.h"
+#include "support/WindowFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"

@@ -2,7 +2,7 @@
 // text with accents, and 3D objects on the interface layer drawn over the canvas.
 #include <gtest/gtest.h>
 
-#include "WindowFixture.h"
+#include "support/WindowFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"

@@ -2,7 +2,7 @@
 // and checks pixels that only come out right when each piece of the renderer did its job.
 #include <gtest/gtest.h>
 
-#include "WindowFixture.h"
+#include "support/WindowFixture.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "WindowFixture.h"
+#include "support/WindowFixture.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Screen.h"

@@ -1,0 +1,176 @@
+// The real run scene in a real window (Xvfb and Mesa's software GL under the test command): what
+// a player sees of the blob on the road, by the pixels of the picture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AssetManager.h"
+#include "app/DontDestroy.h"
+#include "foundation/EventManager.h"
+#include "app/SceneMaster.h"
+#include "app/SoundControl.h"
+#include "app/SoundManager.h"
+#include "blob/body/Blob.h"
+#include "blob/body/BlobFigure.h"
+#include "blob/body/BlobRenderer.h"
+#include "blob/body/SkinModel.h"
+#include "blob/pool/CoolPool.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scenes/SceneManager.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/MemoryStore.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "progress/Profile.h"
+#include "progress/ShopManager.h"
+#include "progress/UserSettings.h"
+#include "run/controller/Character.h"
+#include "run/controller/Gameplay.h"
+#include "run/track/EnvironmentTheme.h"
+#include "run/track/Level.h"
+#include "support/WindowFixture.h"
+
+namespace wob::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LookTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        for (auto reset : {&Profile::ResetForTests, &ShopManager::ResetForTests, &UserSettings::ResetForTests,
+                           &EventManager::ResetForTests, &SceneMaster::ResetForTests, &SoundManager::ResetForTests,
+                           &AssetManager::ResetForTests, &DontDestroy::ResetForTests, &CoolPool::ResetForTests})
+            reset();
+        SoundControl::Instance.Reset();
+        PlayerPrefs::Use(std::make_unique<MemoryStore>());
+        dataDir = fs::temp_directory_path() / ("wob-look-" + std::to_string(::getpid()));
+        fs::create_directories(dataDir);
+        DataFolder::SetOverride(dataDir);
+        Resources::UnloadAll();
+        Resources::SetRoot(WOB_CONTENT_DIR);
+        Log::SetQuiet(true);
+    }
+    void TearDown() override {
+        if (engine_) Time::SetTimeScale(1.0f);
+        WindowTest::TearDown();
+        Resources::UnloadAll();
+        PlayerPrefs::Use(nullptr);
+        DataFolder::SetOverride({});
+        Log::SetQuiet(false);
+        std::error_code ec;
+        fs::remove_all(dataDir, ec);
+    }
+
+    // The run scene playing its first moments, then held still so the picture can be read.
+    Gameplay* StartRun(int width, int height) {
+        OpenWindow(width, height);
+        SceneManager::LoadScene("Gameplay");
+        Render(3);
+        Gameplay* run = Gameplay::Instance();
+        if (!run) return nullptr;
+        if (GameObject* start = GameObject::Find("StartControl")) start->GetComponent<Button>()->onClick.Invoke();
+        Render(2);
+        Time::SetTimeScale(0.0f);
+        return run;
+    }
+
+    // The share of the pixels on the line through the middle of `part` (within the middle half
+    // of its width on screen) that differ from the road beside the blob by more than `margin`,
+    // and the darkest pixel just round its silhouette relative to the road.
+    struct Contrast {
+        float standsOut = 0.0f;
+        float edgeDarkening = 0.0f;
+    };
+    Contrast Measure(Camera& camera, const Renderer& part, const Transform& runner) {
+        const Bounds b = part.WorldBounds();
+        const Vector3 centre = camera.WorldToScreenPoint(b.center);
+        const float halfWidth =
+            std::fabs(camera.WorldToScreenPoint(b.center + runner.Right() * b.extents.x).x - centre.x);
+        const int y = static_cast<int>(centre.y);
+        // The road 1.2 units to either side of the blob's widest point, on the same line.
+        const float reach = b.extents.x + 1.2f;
+        Color road[2] = {PixelAt(camera.WorldToScreenPoint(b.center + runner.Right() * reach)),
+                         PixelAt(camera.WorldToScreenPoint(b.center - runner.Right() * reach))};
+        int out = 0, all = 0;
+        for (int x = static_cast<int>(centre.x - halfWidth * 0.5f); x <= static_cast<int>(centre.x + halfWidth * 0.5f);
+             ++x, ++all) {
+            const Color c = Pixel(x, y);
+            out += std::min(Distance(c, road[0]), Distance(c, road[1])) > 0.15f ? 1 : 0;
+        }
+        Contrast result;
+        result.standsOut = all ? static_cast<float>(out) / static_cast<float>(all) : 0.0f;
+        float darkest = 1.0f;
+        for (int side : {-1, 1})
+            for (int dx = static_cast<int>(halfWidth * 0.8f); dx <= static_cast<int>(halfWidth * 1.3f) + 2; ++dx)
+                darkest = std::min(darkest, Brightness(Pixel(static_cast<int>(centre.x) + side * dx, y)));
+        result.edgeDarkening = std::min(Brightness(road[0]), Brightness(road[1])) - darkest;
+        return result;
+    }
+
+    fs::path dataDir;
+};
+
+// Every skin's figure, and its bubble (the body left alone), on the road of every theme: the
+// blob must read at a glance, never a pale ball on a pale road.
+TEST_F(LookTest, EverySkinAndFormStandsOutFromTheRoadOfEveryTheme) {
+    Gameplay* run = StartRun(540, 960);
+    ASSERT_NE(run, nullptr);
+    Camera* camera = run->GetCamera();
+    Character* runner = run->GetCharacter();
+    Blob* blob = runner->GetBlob();
+    ASSERT_NE(blob, nullptr);
+    SkinModel* skin = blob->SkinModel();
+    ASSERT_NE(skin, nullptr);
+    Level* level = run->GetLevel();
+    ASSERT_NE(level, nullptr);
+    Renderer* body = nullptr;
+    const std::vector<BlobRenderer*> parts = blob->GetComponentsInChildren<BlobRenderer>(true);
+    for (BlobRenderer* r : parts)
+        if (r->type == BlobType::Body) body = r->GetComponent<Renderer>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(blob->bubbleModel.Get(), nullptr);
+    Renderer* bubble = blob->bubbleModel->GetComponent<Renderer>();
+    ASSERT_NE(bubble, nullptr);
+
+    for (int theme = 0; theme < ENVIRONMENT_THEME_COUNT; ++theme) {
+        level->theme = static_cast<EnvironmentTheme>(theme);
+        level->RefreshEnvironment();
+        level->changeFogColor();
+        for (const SkinLook& look : BlobFigure::Skins()) {
+            skin->mainColor = look.mainColor;
+            skin->ApplyLook();
+            for (bool bubbleForm : {false, true}) {
+                SCOPED_TRACE("theme " + std::to_string(theme) + ", " + look.name + (bubbleForm ? " bubble" : " figure"));
+                // The bubble form as the hits leave it: every part's mesh away, the bubble shown.
+                for (BlobRenderer* part : parts) part->gameObject().SetActive(!bubbleForm);
+                blob->bubbleModel->SetActive(bubbleForm);
+                const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+                Render(1);
+                const Contrast c = Measure(*camera, bubbleForm ? *bubble : *body, runner->transform());
+                EXPECT_GT(c.standsOut, 0.8f) << "the blob's colour is lost in the road's";
+                EXPECT_GT(c.edgeDarkening, 0.3f) << "no dark edge round the blob";
+                if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
+                    Save("look-theme" + std::to_string(theme) + "-" + look.name + (bubbleForm ? "-bubble" : "-figure"));
+            }
+        }
+    }
+    blob->bubbleModel->SetActive(false);
+    for (BlobRenderer* part : parts) part->gameObject().SetActive(true);
+}
+
+}  // namespace
+}  // namespace wob::test
