@@ -21,7 +21,7 @@
 #include "blob/body/SkinModel.h"
 #include "blob/pool/CoolPool.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
