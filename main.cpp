@@ -19,6 +19,7 @@
 #include "engine/storage/SqliteStore.h"
 #include "app/SceneID.h"
 #include "app/SceneMaster.h"
+#include "garden/GardenAutopilot.h"
 #include "run/autopilot/AutoplaySession.h"
 #include "run/controller/Gameplay.h"
 #ifdef WOB_HAVE_SDL
@@ -31,12 +32,13 @@ int main(int argc, char** argv) {
     int frames = -1, level = 0, runs = 1;
     unsigned seed = 1;
     float fixedDt = 1.0f / 60.0f;
-    std::string screenshot, openScreen, dataDir, contentDir, window = "540x960";
+    std::string screenshot, openScreen, dataDir, scene, contentDir, window = "540x960";
     cli.add_flag("--headless", headless, "Run without a window, GPU or sound device");
     cli.add_option("--frames", frames, "Quit after this many frames");
     cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless frame, in seconds");
     cli.add_option("--seed", seed, "Seed of the game's random numbers");
     cli.add_option("--level", level, "Start at this level number");
+    cli.add_option("--scene", scene, "Start in this scene instead of the boot scene, e.g. Garden1");
     cli.add_flag("--autoplay", autoplay, "Let the autopilot play; each run ends with one line of JSON on stdout");
     cli.add_flag("--autoplay-seek-hazards", seekHazards, "The autopilot runs into hazards instead of round them");
     cli.add_option("--autoplay-runs", runs, "Runs the autopilot plays before quitting (default 1)");
@@ -102,6 +104,11 @@ int main(int argc, char** argv) {
     wob::Resources::SetRoot(contentDir);
     if (std::error_code ec; !std::filesystem::is_directory(contentDir, ec))
         wob::Log::Warning("--content: " + contentDir + " is not a folder; no scene or resource will load");
+    if (!scene.empty() && !wob::SceneManager::Exists(scene)) {
+        std::fprintf(stderr, "--scene: there is no scene '%s' in %s/scenes\n", scene.c_str(), contentDir.c_str());
+        wob::PlayerPrefs::Use(nullptr);
+        return 2;
+    }
 
     wob::Random::InitState(seed);
     wob::Engine engine;
@@ -110,8 +117,14 @@ int main(int argc, char** argv) {
                      backend->Name());
         return 1;
     }
+    // The gardens have their own autopilot: it cuts the lawn and reports the coverage.
+    const bool garden = scene.rfind("Garden", 0) == 0;
     wob::AutoplaySession* session = nullptr;
-    if (autoplay) {
+    wob::GardenAutopilot* gardener = nullptr;
+    if (autoplay && garden) {
+        gardener = &engine.Service<wob::GardenAutopilot>();
+        gardener->Start();
+    } else if (autoplay) {
         wob::AutoplayOptions play;
         play.level = level;
         play.seekHazards = seekHazards;
@@ -138,10 +151,14 @@ int main(int argc, char** argv) {
         });
     }
     // The first scene is carried out at the end of the first frame, like any other load.
-    const std::string boot = wob::SceneManager::BootScene();
+    const std::string boot = scene.empty() ? wob::SceneManager::BootScene() : scene;
     if (wob::SceneManager::Exists(boot)) wob::SceneManager::LoadScene(boot);
     int code = backend->Run(engine);
     if (session && code == 0) code = session->ExitCode();
+    if (gardener) {
+        gardener->ReportUnfinished();
+        if (code == 0) code = gardener->ExitCode();
+    }
     wob::PlayerPrefs::Use(nullptr);  // closes the database once the quit has written the profile
     return code;
 }

@@ -121,6 +121,11 @@ public:
     ComponentList<TextMesh> texts;
     ComponentList<ParticleSystem> particles;
 
+    // Copies `source`'s picture into `target` on the CPU (giving it random write), scaled to the
+    // target's size by nearest pixel. A source without a CPU picture (one only a camera draws)
+    // leaves the target transparent black. False, logged once, in that case.
+    static bool Blit(const Texture& source, RenderTexture& target);
+
     // Null goes back to drawing nothing (headless).
     void SetOutput(std::unique_ptr<RenderOutput> output);
     RenderOutput* Output() { return output_.get(); }

@@ -49,6 +49,7 @@ float Material::GetFloat(const std::string& property, float fallback) const {
 
 void Material::Serialize(Archive& ar) {
     ar.Field("name", name);
+    ar.Field("shader", shader);
     ar.Field("color", color);
     ar.Field("mainTexture", mainTexture);
     ar.Field("transparent", transparent);

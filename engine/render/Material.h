@@ -26,6 +26,10 @@ public:
     Material& operator=(const Material&) = default;
 
     std::string name;
+    // How the window draws it: "" the soft lit shader; "Grass" a lawn from "_GrassTex" (grass
+    // colours), "_NoGrassTex" (red: cut) and "_WindTex" (red: bent), tiled `mainTextureScale`
+    // times for the blades.
+    std::string shader;
     Color color = Color::white;
     std::shared_ptr<Texture> mainTexture;
     Vector2 mainTextureScale{1.0f, 1.0f};
@@ -56,7 +60,7 @@ public:
     void SetFloat(const std::string& property, float value);
     float GetFloat(const std::string& property, float fallback = 0.0f) const;
 
-    // Fields of a material data file: name, color, mainTexture, transparent, unlit,
+    // Fields of a material data file: name, shader, color, mainTexture, transparent, unlit,
     // backFacesOnly, rimStrength, renderQueue.
     void Serialize(Archive& ar);
 

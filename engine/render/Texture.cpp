@@ -98,11 +98,28 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& fileBytes, const std::stri
 #endif
 }
 
-RenderTexture::RenderTexture(int width, int height, int depthBits) : depthBits_(depthBits) { SetSize(width, height); }
+RenderTexture::RenderTexture(int width, int height, int depthBits, bool randomWrite) : depthBits_(depthBits) {
+    SetSize(width, height);
+    if (randomWrite) EnableRandomWrite();
+}
 
 void RenderTexture::SetSize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    if (!pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    Touch();
+}
+
+void RenderTexture::EnableRandomWrite() {
+    if (!pixels_.empty()) return;
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    Touch();
+}
+
+void RenderTexture::Fill(const Color& c) {
+    EnableRandomWrite();
+    const uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    for (size_t i = 0; i < pixels_.size(); i += 4) std::copy_n(rgba, 4, &pixels_[i]);
     Touch();
 }
 

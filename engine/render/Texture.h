@@ -21,6 +21,9 @@ public:
     int Height() const { return height_; }
     unsigned Version() const { return version_; }
     uint64_t Id() const { return serial_.Value(); }
+    // RGBA bytes, bottom row first, when the picture has a CPU copy (what compute kernels on the
+    // CPU and the ink painter read); null for a texture only a camera draws into.
+    virtual const uint8_t* CpuPixels() const { return nullptr; }
 
     FilterMode filterMode = FilterMode::Bilinear;
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
@@ -56,21 +59,32 @@ public:
     void Apply() { Touch(); }
 
     const std::vector<uint8_t>& Pixels() const { return pixels_; }  // bottom row first
+    const uint8_t* CpuPixels() const override { return pixels_.empty() ? nullptr : pixels_.data(); }
 
 private:
     std::vector<uint8_t> pixels_;
 };
 
 // A picture a camera draws into (`Camera::targetTexture`), usable by materials afterwards.
-// On the CPU it is only a size; headless nothing is drawn into it.
+// For a camera it is only a size on the CPU; headless nothing is drawn into it. With
+// `enableRandomWrite` it also keeps RGBA bytes on the CPU, the picture that painting, copies
+// (`Graphics::Blit`) and compute kernels work on; the window uploads them when they change.
 class RenderTexture final : public Texture {
 public:
     RenderTexture() = default;
     // Sizes below 1 are raised to 1.
-    RenderTexture(int width, int height, int depthBits = 24);
+    RenderTexture(int width, int height, int depthBits = 24, bool randomWrite = false);
 
     int Depth() const { return depthBits_; }
     void SetSize(int width, int height);
+    bool RandomWrite() const { return !pixels_.empty(); }
+    // Gives the texture its CPU picture (transparent black), kept through `SetSize`.
+    void EnableRandomWrite();
+    const uint8_t* CpuPixels() const override { return pixels_.empty() ? nullptr : pixels_.data(); }
+    // For writing; null without random write. Call `MarkChanged` after writing.
+    uint8_t* MutablePixels() { return pixels_.empty() ? nullptr : pixels_.data(); }
+    void MarkChanged() { Touch(); }
+    void Fill(const Color& color);
     // Frames a camera drew into it (headless too), so a test can tell it was used.
     int RenderedFrames() const { return renderedFrames_; }
     void MarkRendered() { ++renderedFrames_; }
@@ -78,6 +92,7 @@ public:
 private:
     int depthBits_ = 24;
     int renderedFrames_ = 0;
+    std::vector<uint8_t> pixels_;
 };
 
 }  // namespace wob

@@ -1,0 +1,312 @@
+// The garden: the two kernels on the CPU, clippings, the brush, the coverage check, and the
+// autopilot cutting a shipped garden headless.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Compute.h"
+#include "engine/render/Ink.h"
+#include "engine/render/Material.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scenes/SceneManager.h"
+#include "garden/GardenAutopilot.h"
+#include "garden/GrassKernels.h"
+#include "garden/GrassPatchActivator.h"
+#include "garden/PercentageChecker.h"
+#include "garden/PositionPainter.h"
+
+namespace wob {
+namespace {
+
+// A random-write texture whose red channel is `red(x, y)`.
+template <class F>
+std::shared_ptr<RenderTexture> Picture(int w, int h, F red) {
+    auto t = std::make_shared<RenderTexture>(w, h, 0, true);
+    uint8_t* p = t->MutablePixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* px = p + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            px[0] = static_cast<uint8_t>(red(x, y));
+            px[1] = static_cast<uint8_t>(x);
+            px[2] = static_cast<uint8_t>(y);
+            px[3] = 255;
+        }
+    t->MarkChanged();
+    return t;
+}
+
+// Runs the change kernel over `now` against `before` with the given group counts.
+std::vector<PixelChange> FindChanges(const std::shared_ptr<RenderTexture>& now, const std::shared_ptr<RenderTexture>& before,
+                                     int groupsX, int groupsY) {
+    auto cs = GrassKernels::Changes();
+    auto grass = Picture(now->Width(), now->Height(), [](int, int) { return 0; });
+    auto results = std::make_shared<ComputeBuffer>(now->Width() * now->Height(), 24);
+    auto count = std::make_shared<ComputeBuffer>(1, 4);
+    cs->SetTexture(0, "GrassTXT", grass);
+    cs->SetTexture(0, "InputTXT", now);
+    cs->SetTexture(0, "LastInputTXT", before);
+    cs->SetBuffer(0, "results", results);
+    cs->SetBuffer(0, "resultCount", count);
+    cs->SetFloat("width", static_cast<float>(now->Width()));
+    cs->SetFloat("txtW", static_cast<float>(grass->Width()));
+    cs->SetFloat("txtH", static_cast<float>(grass->Height()));
+    cs->Dispatch(0, groupsX, groupsY, 1);
+    uint32_t n = 0;
+    count->GetBytes(&n, 0, 4);
+    std::vector<PixelChange> out(n);
+    if (n) results->GetData(out.data(), 0, static_cast<int>(n));
+    return out;
+}
+
+float Coverage(const std::shared_ptr<RenderTexture>& t, int groupsX, int groupsY) {
+    auto cs = GrassKernels::Coverage();
+    const int kernel = cs->FindKernel("CSMain");
+    auto sums = std::make_shared<ComputeBuffer>(groupsX * groupsY, 4);
+    cs->SetTexture(kernel, "Input", t);
+    cs->SetBuffer(kernel, "diffSum", sums);
+    cs->SetFloat("resolution", static_cast<float>(t->Width()));
+    cs->Dispatch(kernel, groupsX, groupsY, 1);
+    std::vector<float> r(static_cast<size_t>(groupsX * groupsY));
+    sums->GetData(r);
+    return PercentageChecker::Coverage(r, static_cast<long long>(t->Width()) * t->Height());
+}
+
+TEST(GrassKernels, ChangeIsAboveTheThresholdEitherWay) {
+    // Steps of red out of 255: 25 is 0.098, 26 is 0.102; cutting and growing back both count.
+    struct Case {
+        int before, now;
+        bool reported;
+    } cases[] = {{0, 0, false}, {0, 25, false}, {0, 26, true}, {26, 0, true}, {100, 120, false}, {0, 255, true}};
+    for (const Case& c : cases) {
+        auto before = Picture(8, 8, [&](int x, int y) { return x == 3 && y == 5 ? c.before : 0; });
+        auto now = Picture(8, 8, [&](int x, int y) { return x == 3 && y == 5 ? c.now : 0; });
+        auto found = FindChanges(now, before, 1, 1);
+        ASSERT_EQ(found.size(), c.reported ? 1u : 0u) << c.before << " -> " << c.now;
+        if (!c.reported) continue;
+        EXPECT_EQ(found[0].x, 3.0f);
+        EXPECT_EQ(found[0].y, 5.0f);
+        EXPECT_FLOAT_EQ(found[0].change, (c.now - c.before) / 255.0f);
+        EXPECT_FLOAT_EQ(found[0].g, 3 / 255.0f);  // the grass colour at that pixel
+        EXPECT_FLOAT_EQ(found[0].b, 5 / 255.0f);
+    }
+}
+
+TEST(GrassKernels, GroupsRoundedUpReachTheEdgeOfOddSizes) {
+    // 13 × 11: width / 8 × height / 8 groups would leave the last 5 columns and 3 rows out.
+    auto before = Picture(13, 11, [](int, int) { return 0; });
+    auto now = Picture(13, 11, [](int x, int y) { return x == 12 && y == 10 ? 255 : 0; });
+    EXPECT_TRUE(FindChanges(now, before, 13 / 8, 11 / 8).empty());
+    const int gx = ComputeShader::GroupsFor(13, 8), gy = ComputeShader::GroupsFor(11, 8);
+    EXPECT_EQ(gx, 2);
+    EXPECT_EQ(gy, 2);
+    auto found = FindChanges(now, before, gx, gy);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].x, 12.0f);
+    EXPECT_EQ(found[0].y, 10.0f);
+
+    // A lawn cut to the last blade measures 1 only when the edge groups run too.
+    auto cut = Picture(13, 11, [](int, int) { return 255; });
+    EXPECT_LT(Coverage(cut, 13 / 8, 11 / 8), 0.95f);
+    EXPECT_FLOAT_EQ(Coverage(cut, gx, gy), 1.0f);
+    auto half = Picture(13, 11, [](int x, int) { return x < 6 ? 255 : 0; });
+    EXPECT_NEAR(Coverage(half, gx, gy), 6.0f / 13.0f, 1e-6f);
+}
+
+class GardenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(WOB_CONTENT_DIR);
+        Log::Clear();
+        engine = std::make_unique<Engine>();
+    }
+    void TearDown() override {
+        engine.reset();
+        Input::Reset();
+    }
+
+    // A patch with a pool of clippings over a 10 × 10 square from (-5, -5) to (5, 5).
+    GrassPatchActivator* MakePatch() {
+        GameObject* effect = GameObject::Create("Clippings");
+        effect->AddComponent<ParticleSystem>()->playOnAwake = false;
+        effect->SetActive(false);
+        GameObject* go = GameObject::Create("Patch");
+        auto* patch = go->AddComponent<GrassPatchActivator>();
+        patch->grassParticle = Ref<GameObject>(effect);
+        GameObject* a = GameObject::Create("UV00", &go->transform());
+        a->transform().SetPosition(Vector3(-5, 0, -5));
+        GameObject* b = GameObject::Create("UV11", &go->transform());
+        b->transform().SetPosition(Vector3(5, 0, 5));
+        patch->uv00 = Ref<Transform>(&a->transform());
+        patch->uv11 = Ref<Transform>(&b->transform());
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        patch->_mr = Ref<MeshRenderer>(renderer);
+        engine->RunFrames(1);  // Start fills the pool (the missing textures are logged)
+        return patch;
+    }
+
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(GardenTest, ClippingsSpawnAboveTheThresholdAtTheMappedPoint) {
+    GrassPatchActivator* patch = MakePatch();
+    ASSERT_EQ(patch->particlePool.size(), 40u);
+    patch->SpawnChanges({{64, 192, 0.1f, 1, 0, 0}}, 256, 256);
+    EXPECT_EQ(patch->ClippingsSpawned(), 0);
+    patch->SpawnChanges({{64, 192, 0.11f, 0.2f, 0.6f, 0.1f}, {0, 0, -0.11f, 1, 1, 1}}, 256, 256);
+    EXPECT_EQ(patch->ClippingsSpawned(), 2);
+    ParticleSystem* first = patch->particlePool[0].Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->gameObject().ActiveSelf());
+    EXPECT_EQ(first->transform().Position(), Vector3(-2.5f, 0.5f, 2.5f));
+    EXPECT_EQ(first->startColor, Color(0.2f, 0.6f, 0.1f, 1.0f));
+    EXPECT_EQ(first->transform().Forward(), Vector3::up);
+    EXPECT_EQ(patch->particlePool[1]->transform().Position(), Vector3(-5.0f, 0.5f, -5.0f));
+}
+
+TEST_F(GardenTest, MoreThanFortyClippingsReuseTheOldestSlots) {
+    GrassPatchActivator* patch = MakePatch();
+    std::vector<PixelChange> many;
+    for (int i = 0; i < 45; ++i) many.push_back({static_cast<float>(i), 0, 1.0f, 0, 1, 0});
+    patch->SpawnChanges(many, 100, 100);
+    EXPECT_EQ(patch->particleIndex, 5);
+    // Slots 0..4 hold the last five (40..44); the rest still hold 5..39: the last 40 remain.
+    for (int slot = 0; slot < 40; ++slot) {
+        const int spawn = slot < 5 ? 40 + slot : slot;
+        EXPECT_NEAR(patch->particlePool[static_cast<size_t>(slot)]->transform().Position().x, spawn / 10.0f - 5.0f, 1e-5f)
+            << "slot " << slot;
+    }
+}
+
+TEST_F(GardenTest, TheBrushFollowsThePointerOntoTheGroundOrFiftyUnitsOut) {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->SetTag(Camera::MAIN_TAG);
+    cam->AddComponent<Camera>();
+    cam->transform().SetPositionAndRotation(Vector3(0, 10, -10), Quaternion::Euler(45, 0, 0));
+    GameObject* ground = GameObject::Create("Ground");
+    ground->SetLayer(8);
+    ground->AddComponent<BoxCollider>()->size = Vector3(20, 0.1f, 20);
+    GameObject* brush = GameObject::Create("Brush");
+    auto* painter = brush->AddComponent<PositionPainter>();
+    painter->lm = LayerMask(1 << 8);
+    engine->RunFrames(1);
+    Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+
+    // The middle of the screen looks down at 45° onto the top of the ground, (0, 0.05, -0.05).
+    const Vector2 middle(camera->PixelWidth() / 2.0f, camera->PixelHeight() / 2.0f);
+    Input::SetMousePosition(middle);
+    Input::SetMouseButton(0, true);
+    engine->RunFrames(1);
+    EXPECT_NEAR(brush->transform().Position().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(brush->transform().Position().y, 0.05f, 1e-3f);
+    EXPECT_NEAR(brush->transform().Position().z, -0.05f, 1e-3f);
+
+    // The top of the screen looks over the ground: 50 units along the ray from the camera.
+    const Vector2 top(camera->PixelWidth() / 2.0f, static_cast<float>(camera->PixelHeight() - 1));
+    Input::SetMousePosition(top);
+    engine->RunFrames(1);
+    const Ray ray = camera->ScreenPointToRay(top);
+    const Vector3 expected = cam->transform().Position() + ray.direction * 50.0f;
+    EXPECT_LT(Vector3::Distance(brush->transform().Position(), expected), 1e-3f);
+
+    // Off the ground layer the ground is not seen at all.
+    painter->lm = LayerMask(1 << 9);
+    Input::SetMousePosition(middle);
+    engine->RunFrames(1);
+    const Vector3 through = cam->transform().Position() + camera->ScreenPointToRay(middle).direction * 50.0f;
+    EXPECT_LT(Vector3::Distance(brush->transform().Position(), through), 1e-3f);
+}
+
+TEST_F(GardenTest, InkLandsWhereTheWorldPointFallsOnThePlane) {
+    GameObject* go = GameObject::Create("Canvas");
+    go->SetActive(false);  // set up before its Awake, as a scene file is
+    go->transform().SetPosition(Vector3(10, 0, 0));
+    go->AddComponent<MeshFilter>()->mesh = Meshes::Plane(10, 10, 4);
+    go->AddComponent<MeshRenderer>()->materials = {std::make_shared<Material>()};
+    auto* canvas = go->AddComponent<InkCanvas>();
+    canvas->paintTextureName = "_NoGrassTex";
+    canvas->resolution = 100;
+    go->SetActive(true);
+    auto texture = canvas->PaintTexture();
+    ASSERT_NE(texture, nullptr);
+    InkBrush brush;
+    brush.scale = 0.5f;  // 5 pixels at 10 pixels per unit
+    brush.color = Color(1, 0, 0, 1);
+    EXPECT_TRUE(InkPainter::Paint(brush, *canvas, Vector3(12, 0, -3)));  // uv (0.7, 0.2)
+    auto red = [&](int x, int y) { return texture->CpuPixels()[(static_cast<size_t>(y) * 100 + static_cast<size_t>(x)) * 4]; };
+    EXPECT_EQ(red(70, 20), 255);
+    EXPECT_EQ(red(72, 20), 255);
+    EXPECT_EQ(red(77, 20), 0);
+    EXPECT_EQ(red(30, 20), 0);
+    EXPECT_FALSE(InkPainter::Paint(brush, *canvas, Vector3(30, 0, 0)));  // far off the plane
+    EXPECT_EQ(go->GetComponent<MeshRenderer>()->materials[0]->GetTexture("_NoGrassTex"), texture);
+}
+
+TEST(GardenSeries, NextGardenWrapsWithinTheGardens) {
+    const std::vector<std::string> list = {"Main", "Gameplay", "Home", "Garden1", "Garden2", "Garden3"};
+    EXPECT_EQ(PercentageChecker::NextBuildIndex(3, list, "Garden"), 4);
+    EXPECT_EQ(PercentageChecker::NextBuildIndex(4, list, "Garden"), 5);
+    EXPECT_EQ(PercentageChecker::NextBuildIndex(5, list, "Garden"), 3);  // not 1, the run scene
+    EXPECT_EQ(PercentageChecker::NextBuildIndex(-1, list, "Garden"), 3);
+    EXPECT_EQ(PercentageChecker::NextBuildIndex(0, {"Main", "Gameplay"}, "Garden"), -1);
+}
+
+TEST_F(GardenTest, CoverageOfExactly95StaysAndAboveMovesOnOnce) {
+    for (int cut : {950, 951}) {
+        // 40 × 25 = 1000 pixels, `cut` of them cut.
+        GameObject* go = GameObject::Create("Patch");
+        auto material = std::make_shared<Material>();
+        material->SetTexture("_NoGrassTex", Picture(40, 25, [&](int x, int y) { return y * 40 + x < cut ? 255 : 0; }));
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        renderer->materials = {material};
+        auto* checker = go->AddComponent<PercentageChecker>();
+        checker->_cs = GrassKernels::Coverage();
+        checker->_meshRenderer = Ref<Renderer>(renderer);
+        // It stays across the loads it asks for, so a second request would show.
+        Object::DontDestroyOnLoad(go);
+        int loads = 0;
+        const int listener = SceneManager::AddSceneLoadedListener([&](const SceneInfo& s, LoadSceneMode) {
+            if (s.name == "Garden1") ++loads;
+        });
+        engine->RunFrames(5);
+        SceneManager::RemoveSceneLoadedListener(listener);
+        EXPECT_NEAR(checker->percentage, cut / 1000.0f, 1e-6f);
+        EXPECT_EQ(checker->NextRequested(), cut == 951);
+        EXPECT_EQ(loads, cut == 951 ? 1 : 0) << cut;
+        Object::Destroy(go);
+        engine->RunFrames(1);
+    }
+}
+
+TEST_F(GardenTest, TheAutopilotCutsTheFirstGarden) {
+    SceneManager::LoadScene("Garden1");
+    auto& gardener = engine->Service<GardenAutopilot>();
+    gardener.Start(false, 3000);
+    for (int i = 0; i < 3000 && !gardener.Done(); ++i) engine->RunFrames(1);
+    const GardenReport& report = gardener.Report();
+    EXPECT_EQ(report.outcome, "cut");
+    EXPECT_EQ(report.scene, "Garden1");
+    EXPECT_GT(report.coverage, 0.95f);
+    EXPECT_GT(report.clippings, 0);
+    // The garden asked for the next one, which came up at the end of that frame.
+    engine->RunFrames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Garden2");
+    for (const char* part : {"GrassPatchActivator", "PercentageChecker", "InkCanvas", "RTSetter", "GrassLawn"})
+        EXPECT_FALSE(Log::Contains(part)) << part << " logged a problem with the shipped garden";
+}
+
+}  // namespace
+}  // namespace wob
