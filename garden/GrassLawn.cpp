@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Archive.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Archive.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Compute.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"

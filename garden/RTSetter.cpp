@@ -1,7 +1,7 @@
 #include "garden/RTSetter.h"
 
 #include "engine/core/Archive.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 

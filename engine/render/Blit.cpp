@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Graphics.h"
 
 namespace wob {
