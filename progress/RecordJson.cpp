@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/JsonText.h"
+
 namespace wob {
 
 const nlohmann::json* RecordReader::Member(const char* name) const {
@@ -12,9 +14,7 @@ const nlohmann::json* RecordReader::Member(const char* name) const {
 }
 
 void RecordReader::Note(const char* name, const char* expected, const nlohmann::json& got) {
-    std::string shown = got.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    problems_.push_back(std::string("'") + name + "' should be " + expected + ", found " + shown);
+    problems_.push_back(std::string("'") + name + "' should be " + expected + ", found " + JsonPreview(got));
 }
 
 void RecordReader::Bool(const char* name, bool& field) {
@@ -90,18 +90,13 @@ void RecordReader::StringList(const char* name, std::vector<std::string>& field)
 }
 
 RecordParse ParseRecordText(const std::string& text, nlohmann::json& object, std::string& error) {
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = e.what();
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, error);
+    if (!parsed) return RecordParse::Malformed;
+    if (!parsed->is_object()) {
+        error = std::string("JSON ") + parsed->type_name() + " where an object belongs";
         return RecordParse::Malformed;
     }
-    if (!parsed.is_object()) {
-        error = std::string("JSON ") + parsed.type_name() + " where an object belongs";
-        return RecordParse::Malformed;
-    }
-    object = std::move(parsed);
+    object = std::move(*parsed);
     return RecordParse::Ok;
 }
 

@@ -5,6 +5,7 @@
 #include "app/SceneMaster.h"
 #include "engine/core/Object.h"
 #include "engine/device/Haptics.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/tween/Tweens.h"
 #include "progress/Profile.h"
@@ -17,7 +18,7 @@ void WinState::Enter(Object* data) {
     Haptics::Success();
     // The next run loads the following level; the profile applies its own wrap.
     if (!Profile::IsShuttingDown())
-        if (Profile* profile = Profile::Instance()) profile->SetLevel(profile->Level() + 1);
+        if (Profile* profile = Profile::Instance()) profile->SetLevel(Mathf::SaturatingAdd(profile->Level(), 1));
     TweenHandle fade = Tweens::Float(0.0f, 1.0f, FOG_FADE_SECONDS, [](float v) {
         WinState::FogFadeStep(v, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
     });

@@ -7,6 +7,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -95,7 +96,7 @@ BonusCoinElement::Verdict BonusCoinElement::Judge() const {
 void BonusCoinElement::Catch() {
     Gameplay* run = ElementRun::Controller();
     ++XCount;
-    run->EarnedGem += BONUS_GEM_VALUE;
+    run->EarnedGem = Mathf::SaturatingAdd(run->EarnedGem, BONUS_GEM_VALUE);
     if (ParticleSystem* burst = earnCoinFx.Get()) CollectFx::Release(&burst->gameObject());
     if (Renderer* r = balloonRender.Get()) r->gameObject().SetActive(false);
     if (GameObject* m = model.Get()) m->transform().SetLocalPosition({0.0f, 0.04f, 1.2f});

@@ -4,6 +4,7 @@
 #include "blob/pickups/CollectFx.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
 #include "run/controller/Gameplay.h"
 
 namespace wob {
@@ -15,7 +16,7 @@ void CoinElement::Init() {
 }
 
 void CoinElement::OnHit(IPlayerCollider*) {
-    if (Gameplay* run = ElementRun::Controller()) run->EarnedGem += GEM_VALUE;
+    if (Gameplay* run = ElementRun::Controller()) run->EarnedGem = Mathf::SaturatingAdd(run->EarnedGem, GEM_VALUE);
     CollectFx::Release(earnCoinFx.Get());
     gameObject().SetActive(false);
     ElementRun::PlaySfx("gem", 0.45f);

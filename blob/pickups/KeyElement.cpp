@@ -5,6 +5,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Haptics.h"
+#include "engine/math/Mathf.h"
 #include "progress/Profile.h"
 #include "run/controller/Gameplay.h"
 
@@ -18,7 +19,7 @@ void KeyElement::Init() {
 
 void KeyElement::OnHit(IPlayerCollider*) {
     if (Profile* profile = Profile::IsShuttingDown() ? nullptr : Profile::Instance())
-        profile->SetKeyAmount(profile->KeyAmount() + 1);
+        profile->SetKeyAmount(Mathf::SaturatingAdd(profile->KeyAmount(), 1));
     if (Gameplay* run = ElementRun::Controller()) run->ShowKeyAmount();
     CollectFx::Release(fx.Get());
     gameObject().SetActive(false);

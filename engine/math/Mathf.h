@@ -57,6 +57,13 @@ struct Mathf {
         return value;
     }
     static float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+    // a + b held within the range of int: saved counts at the limit stay there instead of wrapping.
+    static int SaturatingAdd(int a, int b) {
+        const long long sum = static_cast<long long>(a) + b;
+        if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+        if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+        return static_cast<int>(sum);
+    }
 
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/log/Log.h"
 
@@ -79,22 +80,39 @@ bool Texture2D::SetPixelsTopDown(int width, int height, const std::vector<uint8_
     return true;
 }
 
-bool Texture2D::LoadImage(const std::vector<uint8_t>& fileBytes, const std::string& source) {
-#ifdef WOB_HAVE_STB_IMAGE
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(fileBytes.data(), static_cast<int>(fileBytes.size()), &w, &h,
-                                                &channels, 4);
-    if (!data) {
-        Log::Error(source + ": not a readable picture (" + stbi_failure_reason() + ")");
+bool Texture2D::LoadImage(const std::vector<uint8_t>& fileBytes, const std::string& source, std::string* error) {
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = why;
+        else Log::Error(source + ": " + why);
         return false;
+    };
+    static const uint8_t PNG_MAGIC[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (fileBytes.size() < 24 || !std::equal(PNG_MAGIC, PNG_MAGIC + 8, fileBytes.begin()) ||
+        !std::equal(fileBytes.begin() + 12, fileBytes.begin() + 16, "IHDR"))
+        return refuse("not a PNG file");
+    auto be32 = [&](size_t at) {
+        return (static_cast<uint32_t>(fileBytes[at]) << 24) | (static_cast<uint32_t>(fileBytes[at + 1]) << 16) |
+               (static_cast<uint32_t>(fileBytes[at + 2]) << 8) | fileBytes[at + 3];
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE)
+        return refuse("picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range (1 to " +
+                      std::to_string(MAX_PICTURE_SIDE) + " a side)");
+    if (fileBytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return refuse("file too large");
+#ifdef WOB_HAVE_STB_IMAGE
+    int dw = 0, dh = 0, channels = 0;
+    unsigned char* data =
+        stbi_load_from_memory(fileBytes.data(), static_cast<int>(fileBytes.size()), &dw, &dh, &channels, 4);
+    if (!data) {
+        // The decoder does not always say why.
+        const char* why = stbi_failure_reason();
+        return refuse(std::string("not a readable picture (") + (why && *why ? why : "damaged data") + ")");
     }
-    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
     stbi_image_free(data);
-    return SetPixelsTopDown(w, h, rgba, source);
+    return SetPixelsTopDown(dw, dh, rgba, source);
 #else
-    (void)fileBytes;
-    Log::Error(source + ": this build cannot decode pictures (stb_image is missing)");
-    return false;
+    return refuse("this build cannot decode pictures (stb_image is missing)");
 #endif
 }
 

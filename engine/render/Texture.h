@@ -52,9 +52,13 @@ public:
     // Top-to-bottom rows of RGBA bytes, as image files store them; false (logged with `source`)
     // when the byte count does not match.
     bool SetPixelsTopDown(int width, int height, const std::vector<uint8_t>& rgba, const std::string& source);
-    // Decodes a PNG (or another format stb_image reads) from memory; false, logged with
-    // `source`, when the bytes are not a picture.
-    bool LoadImage(const std::vector<uint8_t>& fileBytes, const std::string& source);
+    // Decodes a PNG from memory. The header is checked before anything is decoded: not a PNG,
+    // or sides of 0 or above MAX_PICTURE_SIDE, is refused. False when the bytes are no picture:
+    // the reason goes to `error` when given, else to the log with `source`.
+    bool LoadImage(const std::vector<uint8_t>& fileBytes, const std::string& source, std::string* error = nullptr);
+    // Pictures of ours are at most a few hundred pixels a side; this keeps a damaged or hostile
+    // header from asking for gigabytes.
+    static constexpr uint32_t MAX_PICTURE_SIDE = 4096;
     // Marks the pixels as changed so the GPU copy is refreshed before the next draw.
     void Apply() { Touch(); }
 

@@ -9,6 +9,7 @@
 #include <typeindex>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/render/Texture.h"
@@ -27,7 +28,6 @@ const char* const DEFAULT_ROOT = "content";
 
 // Content files are small; anything this big is a mistake or an attack, not a level.
 constexpr uintmax_t MAX_FILE_BYTES = 64u * 1024u * 1024u;
-constexpr int MAX_PICTURE_SIDE = 8192;
 
 struct Kind {
     std::string extension;
@@ -93,23 +93,8 @@ bool ReadBytes(const fs::path& file, std::string& out) {
 }
 
 std::shared_ptr<Asset> DecodePicture(const std::string& bytes, const std::string& file, std::string& error) {
-    static const char PNG_MAGIC[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    if (bytes.size() < 24 || bytes.compare(0, 8, PNG_MAGIC, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
-        error = "not a PNG file";
-        return nullptr;
-    }
-    auto be32 = [&](size_t at) {
-        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
-               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
-               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) | static_cast<uint8_t>(bytes[at + 3]);
-    };
-    const uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) {
-        error = "picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
-        return nullptr;
-    }
     auto tex = std::make_shared<Texture2D>();
-    if (!tex->LoadImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), file)) return nullptr;  // it logged
+    if (!tex->LoadImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), file, &error)) return nullptr;
     return tex;
 }
 
@@ -185,12 +170,10 @@ std::optional<nlohmann::json> Resources::ReadJson(const std::string& path, std::
     if (fileOut) *fileOut = file->string();
     std::string bytes;
     if (!ReadBytes(*file, bytes)) return std::nullopt;
-    try {
-        return nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Warning("Resources: " + file->string() + " is not valid JSON: " + e.what());
-        return std::nullopt;
-    }
+    std::string error;
+    std::optional<nlohmann::json> parsed = ParseJsonText(bytes, error);
+    if (!parsed) Log::Warning("Resources: " + file->string() + " is not valid JSON: " + error);
+    return parsed;
 }
 
 GameObject* Resources::LoadTemplate(const std::string& path) {

@@ -35,10 +35,7 @@ namespace {
 // Picture files load as sprites of the whole picture.
 std::shared_ptr<Asset> DecodeSprite(const std::string& bytes, const std::string& file, std::string& error) {
     auto texture = std::make_shared<Texture2D>();
-    if (!texture->LoadImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), file)) {
-        error = "not a picture";
-        return nullptr;
-    }
+    if (!texture->LoadImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), file, &error)) return nullptr;
     return Sprite::Create(std::move(texture), file);
 }
 

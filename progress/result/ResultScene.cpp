@@ -98,7 +98,7 @@ void ResultScene::OnEnable() {
         if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySFX(OPEN_SOUND, 1.0f);
 
     // The run's gems are paid here, won or lost; the balance label follows through the bus.
-    if (run && profile) profile->SetCoins(profile->Coins() + run->EarnedGem);
+    if (run && profile) profile->SetCoins(Mathf::SaturatingAdd(profile->Coins(), run->EarnedGem));
 }
 
 void ResultScene::ShowSkinPicture() {
@@ -174,7 +174,7 @@ void ResultScene::OnReplayClicked() {
     Click();
     StopButtons();
     Gameplay* run = Gameplay::Instance();
-    if (Profile* profile = PlayerProfile(); profile && run) profile->SetCoins(profile->Coins() + run->EarnedGem);
+    if (Profile* profile = PlayerProfile(); profile && run) profile->SetCoins(Mathf::SaturatingAdd(profile->Coins(), run->EarnedGem));
     if (SceneMaster* navigator = Navigator()) {
         navigator->ReloadScene(SceneID::Gameplay);
         navigator->CloseScene(SceneID::Result);

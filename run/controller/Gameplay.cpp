@@ -260,7 +260,7 @@ void Gameplay::Win() {
     SetProgressBarVisible(false);
     Character* runner = character.Get();
     Blob* blob = runner ? runner->GetBlob() : nullptr;
-    EarnedGem += WinGems(blob ? blob->currentSize : 0.0f);
+    EarnedGem = Mathf::SaturatingAdd(EarnedGem, WinGems(blob ? blob->currentSize : 0.0f));
     ChangeState(GameState::Win);
 }
 

@@ -98,6 +98,31 @@ TEST(UserDataRecord, TextThatIsNoObjectIsRefused) {
     }
 }
 
+TEST(UserDataRecord, DeepOrHugeMembersNeitherCrashNorFloodTheLog) {
+    auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+    // Nested within the bound: the member is skipped with a short note, the rest is read.
+    UserData d;
+    std::string error;
+    std::vector<std::string> problems;
+    const std::string longName(1'000'000, 'x');
+    ASSERT_TRUE(UserData::FromText(R"({"coins":250,"level":)" + nested(100) + R"(,"currentSkin":)" +
+                                       nested(3) + R"(,"vip":")" + longName +
+                                       R"(","ownedSkins":[")" + longName + R"(",7]})",
+                                   d, error, &problems))
+        << error;
+    EXPECT_EQ(d.coins, 250);
+    ASSERT_EQ(problems.size(), 4u);
+    for (const std::string& p : problems) EXPECT_LT(p.size(), 120u) << p.substr(0, 200);
+    EXPECT_EQ(d.ownedSkins.size(), 1u);
+
+    // Far deeper than any record: refused as malformed, like any other unreadable text.
+    UserData deep;
+    deep.coins = 77;
+    EXPECT_FALSE(UserData::FromText(R"({"coins":1,"level":)" + nested(70'000) + "}", deep, error));
+    EXPECT_NE(error.find("nested"), std::string::npos) << error;
+    EXPECT_EQ(deep.coins, 77);
+}
+
 TEST(ShopSaveRecord, WritesMembersInOrderAndReadsThemBack) {
     ShopSave s;
     s.owned = {"Default", "Hulk"};

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/device/Haptics.h"
+#include "progress/Profile.h"
 #include "run/GameState.h"
 #include "run/InitState.h"
 #include "run/LoseState.h"
@@ -114,6 +116,13 @@ TEST_F(RunStates, WinAndLoseBuzzTheirOwnWay) {
     lose.Enter(&run);
     EXPECT_EQ(Buzzes(), (std::vector<HapticKind>{HapticKind::Success, HapticKind::Failure}));
     EXPECT_TRUE(run.journal.empty());
+}
+
+TEST_F(RunStates, AWinAtTheLastLevelNumberStaysThere) {
+    Profile::Instance()->SetLevel(std::numeric_limits<int>::max());
+    WinState win;
+    win.Enter(&run);
+    EXPECT_EQ(Profile::Instance()->Level(), std::numeric_limits<int>::max());
 }
 
 TEST_F(RunStates, WinFogFadeMovesTheCurrentFogTowardsTheFarDistances) {

@@ -2,6 +2,8 @@
 // each gives the run, the profile, the blob or the runner, and what it plays.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../obstacles/ElementFixture.h"
 #include "blob/pickups/BlobElement.h"
 #include "blob/pickups/BonusCoinElement.h"
@@ -66,6 +68,15 @@ TEST_F(PickupTest, KeyGoesIntoTheProfileAndTheCounterShowsIt) {
     EXPECT_TRUE(key->fx->ActiveInHierarchy());
     EXPECT_EQ(Felt().Count(HapticKind::Selection), 1u);
     EXPECT_FLOAT_EQ(VolumeOf("DM-CGS-45"), 0.5f);
+}
+
+TEST_F(PickupTest, KeysAndGemsAtTheLimitStayThere) {
+    Profile::Instance()->SetKeyAmount(std::numeric_limits<int>::max());
+    Place<KeyElement>("Elements/Key")->OnHit(Part(BlobType::Body));
+    EXPECT_EQ(Profile::Instance()->KeyAmount(), std::numeric_limits<int>::max());
+    gameplay->EarnedGem = std::numeric_limits<int>::max() - 1;
+    Place<CoinElement>("Elements/Gem")->OnHit(Part(BlobType::Body));
+    EXPECT_EQ(gameplay->EarnedGem, std::numeric_limits<int>::max());
 }
 
 TEST_F(PickupTest, LoosePartPutsTheFirstMissingPartBackOrGrowsAWholeBlob) {

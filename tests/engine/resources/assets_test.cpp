@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FixtureRoot.h"
@@ -128,6 +129,46 @@ TEST(Pictures, PngsDecodeAndBadOnesAreRefused) {
         EXPECT_EQ(Resources::Load<Texture2D>(c.path), nullptr) << c.path;
         EXPECT_TRUE(Log::Contains(c.logged, LogLevel::Warning)) << c.path;
     }
+}
+
+TEST(Pictures, DamagedOrHostilePicturesAreRefusedByNameWhateverKindAsksForThem) {
+    FixtureRoot root;
+    const std::string good = Png(2, 2, std::vector<uint8_t>(16, 200));
+    auto chunk = [](const std::string& type, const std::string& body) {
+        const uint32_t n = static_cast<uint32_t>(body.size());
+        std::string len{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
+        return len + type + body + std::string(4, '\0');  // the decoder does not check CRCs
+    };
+    const std::string header = good.substr(0, 33);  // signature and IHDR
+    // A compressed block of the reserved type: the decoder fails without saying why.
+    root.Dir().Write("content/UI/BadBlock.png", header + chunk("IDAT", "\x78\x01\x07") + chunk("IEND", ""));
+    // A header asking for 30000 x 30000 pixels with nothing behind it.
+    std::string bomb = header;
+    for (size_t at : {16u, 20u}) bomb.replace(at, 4, std::string("\x00\x00\x75\x30", 4));
+    root.Dir().Write("content/UI/Bomb.png", bomb);
+    // 25 bytes of an old picture format claiming 65535 x 65535, under a .png name.
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = tga[13] = tga[14] = tga[15] = '\xff';
+    tga[16] = 32;
+    root.Dir().Write("content/UI/Tga.png", tga + "1234567");
+
+    for (const char* name : {"BadBlock", "Bomb", "Tga"}) {
+        const std::string path = std::string("UI/") + name;
+        const std::string file = (root.Root() / (path + ".png")).string();
+        // The decoder's reason is kept per thread: a fresh thread has none yet.
+        std::thread([&] {
+            Log::Clear();
+            EXPECT_EQ(Resources::Load<Sprite>(path), nullptr) << path;
+            EXPECT_TRUE(Log::Contains(file, LogLevel::Warning)) << path;
+            Log::Clear();
+            EXPECT_EQ(Resources::Load<Texture2D>(path), nullptr) << path;
+            EXPECT_TRUE(Log::Contains(file, LogLevel::Warning)) << path;
+        }).join();
+    }
+    EXPECT_TRUE(Resources::Load<Sprite>("UI/Bomb") == nullptr);
+    root.Dir().Write("content/UI/Fine.png", good);
+    EXPECT_TRUE(Resources::Load<Sprite>("UI/Fine")) << "a sound picture still loads as a sprite";
 }
 
 TEST(Fonts, TrueTypeFilesAreCheckedAndNamed) {

@@ -121,6 +121,17 @@ TEST(Templates, MalformedAndSelfContainingFilesAreLoggedNotFatal) {
     EXPECT_EQ(Resources::LoadTemplate("List"), nullptr);
     EXPECT_TRUE(Log::Contains("List.json: the root is not a JSON object"));
 
+    // An object tree nested far deeper than any content would exhaust the stack of every
+    // walk over it: the file is refused by name.
+    Log::Clear();
+    std::string deep;
+    for (int i = 0; i < 20'000; ++i) deep += R"({"name":"n","children":[)";
+    for (int i = 0; i < 20'000; ++i) deep += "]}";
+    root.Dir().Write("content/Deep.json", deep);
+    EXPECT_EQ(Resources::LoadTemplate("Deep"), nullptr);
+    EXPECT_TRUE(Log::Contains((root.Root() / "Deep.json").string() + " is not valid JSON: lists and objects are nested",
+                              LogLevel::Warning));
+
     Log::Clear();
     GameObject* loop = Resources::LoadTemplate("Loop");
     ASSERT_NE(loop, nullptr) << "the outer file still loads";

@@ -1,5 +1,7 @@
 // The result screen: what it pays, how the skin bar moves and reads, and where it leads.
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <unistd.h>
 
 #include <cmath>
@@ -183,6 +185,17 @@ TEST_F(ResultTest, TheRunsGemsArePaidWonOrLostAndTheBalanceFollows) {
         SceneMaster::Instance()->ReloadScene(SceneID::Gameplay);
         Frames(1);
     }
+}
+
+TEST_F(ResultTest, ABalanceAtTheLimitStaysThereInsteadOfWrapping) {
+    Profile* profile = Profile::Instance();
+    profile->SetCoins(std::numeric_limits<int>::max() - 10);
+    EndedRun(true, 40);
+    ResultScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(profile->Coins(), std::numeric_limits<int>::max());
+    screen->OnReplayClicked();
+    EXPECT_EQ(profile->Coins(), std::numeric_limits<int>::max());
 }
 
 TEST_F(ResultTest, ReplayPaysTheRunOnceMoreAndOnlyOnce) {
