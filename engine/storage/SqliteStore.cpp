@@ -1,7 +1,11 @@
 #include "engine/storage/SqliteStore.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <system_error>
 
@@ -75,21 +79,119 @@ Attempt QuickCheck(sqlite3* db) {
     return {};
 }
 
-// A table named like ours but shaped otherwise belongs to something else.
+// The table exactly as we make it, as SQLite keeps its text.
+constexpr const char* PREFS_TABLE_SQL =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+
+// A store file comes from outside the program: whatever else its schema holds (a trigger that
+// runs on every save, a view, another table, a prefs table shaped otherwise) could change or
+// drop what we write, so only our own table and its key index are accepted.
 Attempt CheckSchema(sqlite3* db) {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
-                                &s, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "schema");
-    rc = sqlite3_step(s);
-    bool exists = rc == SQLITE_ROW && sqlite3_column_int(s, 0) > 0;
+    std::string foreign;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW && foreign.empty()) {
+        auto text = [&](int column) {
+            const unsigned char* t = sqlite3_column_text(s, column);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        const std::string type = text(0), name = text(1), sql = text(2);
+        const bool ours = (type == "table" && name == "prefs" && sql == PREFS_TABLE_SQL) ||
+                          (type == "index" && name == "sqlite_autoindex_prefs_1" && sql.empty());
+        if (!ours) foreign = type + " '" + name + "'";
+    }
     sqlite3_finalize(s);
-    if (rc != SQLITE_ROW) return Fail(db, rc, "schema");
-    if (!exists) return {};
-    rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &s, nullptr);
-    sqlite3_finalize(s);
-    if (rc != SQLITE_OK) return {OpenOutcome::Damaged, std::string("schema: ") + sqlite3_errmsg(db)};
+    if (!foreign.empty()) return {OpenOutcome::Damaged, "schema: it holds a " + foreign + " that is not ours"};
+    if (rc != SQLITE_DONE) return Fail(db, rc, "schema");
     return {};
+}
+
+// What a store file may make SQLite do is limited to reading and writing rows: no schema
+// tricks, no functions run from the schema, no triggers or views.
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+// The file's name as a URI path ("file:" + this), with the characters a URI gives meaning escaped.
+std::string UriPath(const fs::path& file) {
+    static const char* HEX = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The saves of `file` copied into a new database in memory, without writing anything to the
+// file; null (with `why`) when they cannot be read or are not ours.
+sqlite3* LoadSnapshot(const fs::path& file, int timeoutMs, std::string& why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        why = "there is no saves file yet";
+        return nullptr;
+    }
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        why = "no memory for a copy";
+        sqlite3_close_v2(memory);
+        return nullptr;
+    }
+    Harden(memory);
+    // Read-only first; a folder we cannot write to has no room for the shared-memory file a
+    // write-ahead log needs, and then the file is read as it stands.
+    int rc = SQLITE_ERROR;
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+        const std::string uri = "file:" + UriPath(file) + "?" + mode;
+        sqlite3* source = nullptr;
+        rc = sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            Harden(source);
+            sqlite3_busy_timeout(source, timeoutMs);
+            if (sqlite3_backup* copy = sqlite3_backup_init(memory, "main", source, "main")) {
+                rc = sqlite3_backup_step(copy, -1);
+                sqlite3_backup_finish(copy);
+            } else {
+                rc = sqlite3_errcode(memory);
+            }
+        }
+        why = sqlite3_errstr(rc);
+        sqlite3_close_v2(source);
+        if (rc == SQLITE_DONE || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) break;
+    }
+    Attempt check;
+    if (rc == SQLITE_DONE) {
+        check = QuickCheck(memory);
+        if (check.outcome == OpenOutcome::Ok) check = CheckSchema(memory);
+        if (check.outcome == OpenOutcome::Ok) return memory;
+        why = check.error;
+    }
+    sqlite3_close_v2(memory);
+    return nullptr;
+}
+
+// Only one copy of the game writes a saves file: the first to take the lock beside it. The lock
+// goes with the process, so a copy that is killed never leaves it behind. Returns the lock's
+// descriptor, or -1 (`heldElsewhere` set when another copy has it; otherwise the folder allows
+// no lock file, and the store itself will say whether it can be written).
+int TakeLock(const fs::path& file, bool& heldElsewhere) {
+    heldElsewhere = false;
+    const std::string name = file.string() + ".lock";
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    heldElsewhere = errno == EWOULDBLOCK;
+    ::close(fd);
+    return -1;
 }
 
 std::string Timestamp() {
@@ -130,12 +232,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::chrono
     store->file_ = file;
     const int timeoutMs = static_cast<int>(busyTimeout.count());
 
-    auto connect = [&](const std::string& target) -> Attempt {
+    // Connects to `target`, or takes over `opened` (a copy in memory) when it is given.
+    auto connect = [&](const std::string& target, sqlite3* opened = nullptr) -> Attempt {
         store->statements_.reset();
         if (store->db_) sqlite3_close_v2(store->db_);
-        store->db_ = nullptr;
-        int rc = sqlite3_open_v2(target.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        store->db_ = opened;
+        int rc = opened ? SQLITE_OK
+                        : sqlite3_open_v2(target.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(store->db_, rc, "open");
+        Harden(store->db_);
         sqlite3_extended_result_codes(store->db_, 1);
         sqlite3_busy_timeout(store->db_, timeoutMs);
         sqlite3* db = store->db_;
@@ -171,8 +276,12 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::chrono
     std::error_code ec;
     Attempt attempt;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    bool heldElsewhere = false;
+    if (!ec) store->lockFd_ = TakeLock(file, heldElsewhere);
     if (ec)
         attempt = {OpenOutcome::Unusable, "cannot create its folder: " + ec.message()};
+    else if (heldElsewhere)
+        attempt = {OpenOutcome::Unusable, "another copy of the game is running on it"};
     else
         attempt = connect(name);
 
@@ -197,9 +306,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::chrono
         store->persistent_ = true;
         return store;
     }
-    Log::Error("Saved games: cannot use " + name + " (" + attempt.error +
-               "); the file is left as it is and this session's progress will not be kept");
-    if (Attempt mem = connect(":memory:"); mem.outcome != OpenOutcome::Ok)
+    // The saves are still the player's: play on from them, in memory.
+    std::string unread;
+    sqlite3* copy = LoadSnapshot(file, timeoutMs, unread);
+    if (copy)
+        Log::Error("Saved games: cannot use " + name + " for saving (" + attempt.error +
+                   "); its saves are loaded, but this session's progress will not be kept");
+    else
+        Log::Error("Saved games: cannot use " + name + " (" + attempt.error + "; its saves cannot be read either: " +
+                   unread + "); the file is left as it is and this session's progress will not be kept");
+    if (Attempt mem = connect(":memory:", copy); mem.outcome != OpenOutcome::Ok)
         Log::Error("Saved games: even a store in memory failed: " + mem.error);
     return store;
 }
@@ -207,6 +323,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::chrono
 SqliteStore::~SqliteStore() {
     statements_.reset();
     if (db_) sqlite3_close_v2(db_);
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SqliteStore::Finish(sqlite3_stmt* s, const std::string& what) {

@@ -15,11 +15,13 @@ namespace wob {
 // transaction (write-ahead log, synchronous=FULL), so a kill at any moment keeps every write
 // that had returned.
 //
-// Opening never fails: a file that is not a readable database (garbage, truncated, a foreign
-// schema) is moved aside to "<file>.broken-<timestamp>" with a log line naming both paths and
-// a fresh database takes its place. A healthy file that cannot be used right now (locked by
-// another running copy of the game past the busy timeout, read-only, disk full) is left alone:
-// that session runs on a database in memory, with a log line saying its progress is not kept.
+// Opening never fails: a file that is not a readable database (garbage, truncated, a schema
+// holding anything but our own table) is moved aside to "<file>.broken-<timestamp>" with a log
+// line naming both paths and a fresh database takes its place. A healthy file that cannot be
+// written now (another running copy of the game holds the lock file "<file>.lock" beside it,
+// it is read-only, locked past the busy timeout, the disk is full) is left alone: its saves are
+// copied into a database in memory, and that session plays on from them with a log line saying
+// its progress is not kept.
 class SqliteStore final : public KeyValueStore {
 public:
     static constexpr std::chrono::milliseconds DEFAULT_BUSY_TIMEOUT{1500};
@@ -61,6 +63,7 @@ private:
     bool persistent_ = false;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
+    int lockFd_ = -1;  // the lock beside the file, held while this store writes to it
 };
 
 }  // namespace wob

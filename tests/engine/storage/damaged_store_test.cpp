@@ -80,6 +80,22 @@ const DamageCase DAMAGE_CASES[] = {
      }},
     {"ForeignSchema",
      [](const ScratchDir&, const fs::path& f) { RunSql(f, "CREATE TABLE prefs (something TEXT); INSERT INTO prefs VALUES ('x');"); }},
+    // Our table, with something beside it that would run on, or change, every save.
+    {"ATriggerThatDropsEverySave",
+     [](const ScratchDir& d, const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << HealthyDatabaseBytes(d);
+         RunSql(f, "CREATE TRIGGER forget AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+     }},
+    {"AnotherTable",
+     [](const ScratchDir& d, const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << HealthyDatabaseBytes(d);
+         RunSql(f, "CREATE TABLE extra (x); CREATE VIEW v AS SELECT * FROM prefs;");
+     }},
+    {"OurTableShapedOtherwise",
+     [](const ScratchDir&, const fs::path& f) {
+         RunSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value "
+                   "CHECK (length(value) < 3)); INSERT INTO prefs VALUES ('key1', 1, 1);");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStore, ::testing::ValuesIn(DAMAGE_CASES),
