@@ -254,6 +254,28 @@ Picture Panel() {
     return pic;
 }
 
+// A wooden chest with gold bands and a lock; open, its lid stands behind a dark inside.
+Picture Chest(bool open) {
+    Picture pic(192, 160);
+    const Rgba wood = Hex(0xB8672E), woodDark = Hex(0x7A3F17), gold = Hex(0xFFC933), goldDark = Hex(0xE08F12);
+    pic.Fill(Box({0.5f, 0.07f}, {0.42f, 0.04f}, 0.04f), SHADOW);
+    if (open) {
+        pic.FillShaded(Box({0.5f, 0.78f}, {0.4f, 0.17f}, 0.08f), wood, woodDark);
+        pic.Fill(Box({0.5f, 0.66f}, {0.4f, 0.03f}), gold);
+        pic.Fill(Box({0.5f, 0.56f}, {0.38f, 0.05f}, 0.03f), Hex(0x2A1208));
+    } else {
+        pic.FillShaded(Box({0.5f, 0.66f}, {0.42f, 0.17f}, 0.1f), wood, woodDark);
+        pic.Fill(Box({0.5f, 0.5f}, {0.42f, 0.03f}), woodDark);
+    }
+    pic.FillShaded(Box({0.5f, 0.3f}, {0.42f, 0.2f}, 0.05f), wood, woodDark);
+    for (float x : {0.24f, 0.76f}) pic.FillShaded(Box({x, open ? 0.3f : 0.45f}, {0.04f, open ? 0.2f : 0.35f}), gold, goldDark);
+    if (!open) {
+        pic.FillShaded(Box({0.5f, 0.47f}, {0.08f, 0.09f}, 0.03f), gold, goldDark);
+        pic.Fill(Circle({0.5f, 0.48f}, 0.025f), Hex(0x4A2608));
+    }
+    return pic;
+}
+
 Picture Hand() {
     Picture pic(128, 160);
     const Shape palm = Box({0.52f, 0.32f}, {0.22f, 0.2f}, 0.12f);
@@ -310,6 +332,8 @@ int main(int argc, char** argv) {
         {"UI/Flag", Flag()},
         {"UI/Panel", Panel()},
         {"UI/Hand", Hand()},
+        {"UI/Chest", Chest(false)},
+        {"UI/ChestOpen", Chest(true)},
     };
     // The catalogue's skins in the colours their models wear.
     const std::vector<std::pair<std::string, Rgba>> skins = {

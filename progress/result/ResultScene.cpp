@@ -11,7 +11,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
-#include "engine/scenes/SceneManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -38,13 +37,6 @@ void Click() {
     if (SoundControl* control = SoundControl::Instance.Get()) control->klik();
 }
 
-// A screen of a later update may not be in this build yet: going there would leave the player
-// on a closed result screen with nothing over the run.
-bool CanOpen(SceneID screen) {
-    if (SceneManager::Exists(SceneName(screen))) return true;
-    Log::Warning(std::string("ResultScene: no scene \"") + SceneName(screen) + "\" to open; going on without it");
-    return false;
-}
 }  // namespace
 
 void ResultScene::Serialize(Archive& ar) {
@@ -187,10 +179,10 @@ void ResultScene::Close() {
     SceneMaster* navigator = Navigator();
     if (!navigator) return;
     bool opened = false;
-    if (profile && profile->SkinProgress() >= 1.0f && shop && !shop->IsFullSkin() && CanOpen(SceneID::RewardSkin)) {
+    if (profile && profile->SkinProgress() >= 1.0f && shop && !shop->IsFullSkin()) {
         navigator->OpenScene(SceneID::RewardSkin);
         opened = true;
-    } else if (profile && profile->KeyAmount() >= 3 && CanOpen(SceneID::ChestRoom)) {
+    } else if (profile && profile->KeyAmount() >= 3) {
         navigator->OpenScene(SceneID::ChestRoom);
         opened = true;
     }

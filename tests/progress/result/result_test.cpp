@@ -296,22 +296,6 @@ TEST_F(ResultTest, CloseLeadsToTheRewardTheChestRoomOrTheNextRun) {
     }
 }
 
-TEST_F(ResultTest, AScreenNotInThisBuildIsPassedOverRatherThanLeftOpen) {
-    fs::remove(root / "scenes" / "RewardSkin.json");
-    fs::remove(root / "scenes" / "ChestRoom.json");
-    SceneManager::LoadScene("Gameplay");
-    Frames(1);
-    Profile::Instance()->SetSkinProgress(1.0f);
-    Profile::Instance()->SetKeyAmount(3);
-    ResultScene* screen = Open();
-    ASSERT_NE(screen, nullptr);
-    screen->Close();
-    Frames(1);
-    EXPECT_EQ(Loaded(), std::vector<std::string>{"Gameplay"});
-    EXPECT_TRUE(Log::Contains("no scene \"RewardSkin\"", LogLevel::Warning));
-    EXPECT_TRUE(Log::Contains("no scene \"ChestRoom\"", LogLevel::Warning));
-}
-
 TEST_F(ResultTest, CloseWaitsHalfASecondOfRealTimeAndHappensOnce) {
     SceneManager::LoadScene("Gameplay");
     Frames(1);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetManager.h"
+#include "app/DontDestroy.h"
 #include "app/SceneMaster.h"
 #include "app/SoundControl.h"
 #include "app/SoundManager.h"
@@ -20,6 +22,8 @@ class ScreenTest : public ProgressTest {
 protected:
     void SetUp() override {
         SceneMaster::ResetForTests();
+        AssetManager::ResetForTests();
+        DontDestroy::ResetForTests();
         SoundManager::ResetForTests();
         SoundControl::Instance.Reset();
         ProgressTest::SetUp();
