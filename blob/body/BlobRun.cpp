@@ -1,20 +1,20 @@
 #include "blob/body/BlobRun.h"
 
-#include "run/controller/Gameplay.h"
+#include "blob/element/ElementHost.h"
 
 namespace wob {
 
 bool RunIsPlaying() {
-    const Gameplay* run = Gameplay::Instance();
+    const ElementHost* run = ElementHost::Current();
     return run && run->IsPlaying();
 }
 
 void RunSetBubbleElementMaterial(const std::shared_ptr<Material>& material) {
-    if (Gameplay* run = Gameplay::Instance()) run->SetBubbleElementMaterial(material);
+    if (ElementHost* run = ElementHost::Current()) run->SetBubbleElementMaterial(material);
 }
 
 void RunLose() {
-    if (Gameplay* run = Gameplay::Instance()) run->Lose();
+    if (ElementHost* run = ElementHost::Current()) run->Lose();
 }
 
 }  // namespace wob

@@ -1,5 +1,6 @@
 #include "blob/element/Element.h"
 
+#include "blob/element/ElementHost.h"
 #include "blob/element/GroupElement.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +13,8 @@ float Element::Position() const {
     const GroupElement* group = groupElement.Get();
     return group ? position + group->Position() : position;
 }
+
+ElementHost* Element::Host() const { return host_ ? host_ : ElementHost::Current(); }
 
 float Element::PathTime(float distance, float length) {
     if (!(length > 0.0f)) return 0.0f;

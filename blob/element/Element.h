@@ -7,6 +7,7 @@ namespace wob {
 namespace RoadCreator {
 class GroupPath;
 }
+class ElementHost;
 class GroupElement;
 class IPlayerCollider;
 
@@ -37,6 +38,11 @@ public:
     // distances count as the start, a road of length 0 gives 0.
     static float PathTime(float distance, float length);
 
+    // The run this element reports to: the one given by `SetHost` (a test's or a tool's stand-in),
+    // else the run being played; null outside a run. Not copied with the element.
+    ElementHost* Host() const;
+    void SetHost(ElementHost* host) { host_ = host; }
+
     void Serialize(Archive& ar) override;
 
 protected:
@@ -52,6 +58,7 @@ protected:
 
 private:
     float position = 0.0f;
+    ElementHost* host_ = nullptr;
 };
 
 }  // namespace wob

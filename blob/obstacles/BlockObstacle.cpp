@@ -27,7 +27,7 @@ void BlockObstacle::Init() {
 }
 
 void BlockObstacle::OnHit(IPlayerCollider* collider) {
-    ElementRun::KnockOff(collider);
+    ElementRun::KnockOff(Host(), collider);
     ElementRun::PlaySfx("hit-01", 1.0f);
 }
 

@@ -29,7 +29,7 @@ void BoxObstacle::OnHit(IPlayerCollider* collider) {
     ColumnBox* column = columns[static_cast<size_t>(slot)].Get();
     if (!column || column->Height() < 1) return;
 
-    ElementRun::KnockOff(collider);
+    ElementRun::KnockOff(Host(), collider);
     column->SetHeight(column->Height() - 1);
     ElementRun::PlaySfx("hit-01", 1.0f);
 }

@@ -20,7 +20,7 @@ void TumbleAway(Transform& piece, float shrinkDelay) {
 void BreakObstacle::OnHit(IPlayerCollider* collider) {
     // Only the first touch counts: the wall stops reacting before anything else happens.
     for (Collider* c : GetComponentsInChildren<Collider>()) c->SetEnabled(false);
-    ElementRun::KnockOff(collider);
+    ElementRun::KnockOff(Host(), collider);
 
     for (const Ref<GameObject>& ref : fragments) {
         GameObject* fragment = ref.Get();

@@ -32,7 +32,7 @@ void CubeObstacle::OnHit(IPlayerCollider* collider) {
     int& value = values[static_cast<size_t>(slot)];
     if (value < 1) return;
 
-    ElementRun::KnockOff(collider);
+    ElementRun::KnockOff(Host(), collider);
     --value;
     Transform* cube = cubes[static_cast<size_t>(slot)].Get();
     if (!cube) return;

@@ -5,24 +5,11 @@
 #include "app/SoundManager.h"
 #include "blob/body/Blob.h"
 #include "blob/body/BlobMuscle.h"
+#include "blob/element/ElementHost.h"
 #include "blob/element/IPlayerCollider.h"
 #include "engine/core/Transform.h"
-#include "run/controller/Character.h"
-#include "run/controller/Gameplay.h"
 
 namespace wob::ElementRun {
-
-Gameplay* Controller() { return Gameplay::Instance(); }
-
-Character* Runner() {
-    Gameplay* run = Controller();
-    return run ? run->GetCharacter() : nullptr;
-}
-
-Blob* RunBlob() {
-    Character* runner = Runner();
-    return runner ? runner->GetBlob() : nullptr;
-}
 
 BlobMuscle* Muscle(IPlayerCollider* collider) { return dynamic_cast<BlobMuscle*>(collider); }
 
@@ -31,8 +18,8 @@ Transform* ColliderTransform(IPlayerCollider* collider) {
     return component ? &component->transform() : nullptr;
 }
 
-void KnockOff(IPlayerCollider* collider) {
-    if (Blob* blob = RunBlob()) blob->Decrease(collider);
+void KnockOff(ElementHost* host, IPlayerCollider* collider) {
+    if (Blob* blob = host ? host->RunBlob() : nullptr) blob->Decrease(collider);
 }
 
 void PlaySfx(const std::string& key, float volume) {

@@ -5,31 +5,24 @@
 
 namespace wob {
 
-class Blob;
 class BlobMuscle;
-class Character;
-class Component;
-class Gameplay;
+class ElementHost;
 class IPlayerCollider;
 class Transform;
 
-// What a track element reaches of the run around it. Every link may be missing (no run
-// controller in a tool, a runner without a body, a service shutting down): callers test the
-// result and skip their effect, as elsewhere in the game.
+// Small helpers of the obstacles and pickups around what they touch. The run itself is reached
+// through the element's host (`Element::Host`, blob/element/ElementHost.h). Every link may be
+// missing (no run in a tool, a runner without a body, a service shutting down): callers test
+// the result and skip their effect, as elsewhere in the game.
 namespace ElementRun {
 
-Gameplay* Controller();
-// The runner (`Gameplay.Character`), or null.
-Character* Runner();
-// The run's blob: the runner's `Blob`, or null.
-Blob* RunBlob();
 // The body part behind a collider, or null when something else touched the element.
 BlobMuscle* Muscle(IPlayerCollider* collider);
 // The scene object behind a collider (its transform), or null.
 Transform* ColliderTransform(IPlayerCollider* collider);
 
-// Knocks off the touching part on the run's blob (`Blob.Decrease(collider)`).
-void KnockOff(IPlayerCollider* collider);
+// Knocks off the touching part on the run's blob (`Blob.Decrease(collider)`); `host` may be null.
+void KnockOff(ElementHost* host, IPlayerCollider* collider);
 // `SoundManager.PlaySFX(key, volume)` while the sound service is there.
 void PlaySfx(const std::string& key, float volume);
 

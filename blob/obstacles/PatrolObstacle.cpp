@@ -39,7 +39,7 @@ void PatrolObstacle::Init() {
 }
 
 void PatrolObstacle::OnHit(IPlayerCollider* collider) {
-    ElementRun::KnockOff(collider);
+    ElementRun::KnockOff(Host(), collider);
     ElementRun::PlaySfx("hit-01", 1.0f);
 }
 

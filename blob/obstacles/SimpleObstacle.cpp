@@ -6,6 +6,6 @@ namespace wob {
 
 WOB_REGISTER(SimpleObstacle);
 
-void SimpleObstacle::OnHit(IPlayerCollider* collider) { ElementRun::KnockOff(collider); }
+void SimpleObstacle::OnHit(IPlayerCollider* collider) { ElementRun::KnockOff(Host(), collider); }
 
 }  // namespace wob

@@ -24,7 +24,7 @@ void SpinObstacle::Init() {
 }
 
 void SpinObstacle::OnHit(IPlayerCollider* collider) {
-    ElementRun::KnockOff(collider);
+    ElementRun::KnockOff(Host(), collider);
     ElementRun::PlaySfx("hit-01", 1.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "blob/pickups/BlobElement.h"
 
 #include "blob/body/Blob.h"
+#include "blob/element/ElementHost.h"
 #include "blob/obstacles/ElementRun.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
@@ -16,7 +17,7 @@ void BlobElement::SetMaterial(std::shared_ptr<Material> mat) {
 
 void BlobElement::OnHit(IPlayerCollider*) {
     gameObject().SetActive(false);
-    if (Blob* blob = ElementRun::RunBlob()) blob->Increase();
+    if (Blob* blob = Host() ? Host()->RunBlob() : nullptr) blob->Increase();
     ElementRun::PlaySfx("DM-CGS-32", 0.8f);
 }
 

@@ -7,13 +7,11 @@
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
-#include "run/controller/Character.h"
-#include "run/controller/Gameplay.h"
+#include "blob/element/ElementHost.h"
 
 namespace wob {
 
@@ -30,7 +28,7 @@ void SetMaterialAlpha(Renderer* r, size_t slot, float alpha) {
 }  // namespace
 
 void BonusCoinElement::SetColor(const Color& mainColor, const Color& /*secondColor*/) {
-    Gameplay* run = ElementRun::Controller();
+    ElementHost* run = Host();
     if (!run || !run->IsPlaying()) return;
     if (Renderer* r = balloonRender.Get())
         if (auto m = r->GetMaterial()) m->color = mainColor;
@@ -55,8 +53,8 @@ void BonusCoinElement::Init() {
 }
 
 void BonusCoinElement::OnHit(IPlayerCollider*) {
-    Gameplay* run = ElementRun::Controller();
-    if (!run || run->Finished || watching_) return;
+    ElementHost* run = Host();
+    if (!run || run->RunFinished() || watching_) return;
     for (Collider* c : GetComponentsInChildren<Collider>()) c->SetEnabled(false);
     watching_ = true;
     Update();
@@ -64,9 +62,9 @@ void BonusCoinElement::OnHit(IPlayerCollider*) {
 
 void BonusCoinElement::Update() {
     if (!watching_) return;
-    Gameplay* run = ElementRun::Controller();
+    ElementHost* run = Host();
     // Another balloon landed the run (or the run ended) while this one waited: nothing to pay.
-    if (!run || run->Finished || !run->IsPlaying()) {
+    if (!run || run->RunFinished() || !run->IsPlaying()) {
         watching_ = false;
         return;
     }
@@ -80,23 +78,24 @@ void BonusCoinElement::Update() {
 }
 
 BonusCoinElement::Verdict BonusCoinElement::Judge() const {
-    Character* runner = ElementRun::Runner();
+    ElementHost* run = Host();
+    Transform* runner = run ? run->Runner() : nullptr;
     const ParticleSystem* burst = earnCoinFx.Get();
-    Transform* head = runner ? runner->Head() : nullptr;
+    Transform* head = runner ? run->RunnerHead() : nullptr;
     // Without a head or a centre there is nothing to aim at: count it as a miss, so the bonus
     // still ends with the landing.
     if (!head || !burst) return Verdict::Missed;
     const Vector3 point = head->TransformPoint({0.0f, 0.5f, 0.0f});
     const Vector3 centre = burst->transform().Position();
     if (Vector3::Distance(point, centre) < radius) return Verdict::Caught;
-    const float ahead = Vector3::Dot(centre - point, runner->transform().Forward());
+    const float ahead = Vector3::Dot(centre - point, runner->Forward());
     return ahead > 0.0f ? Verdict::Undecided : Verdict::Missed;
 }
 
 void BonusCoinElement::Catch() {
-    Gameplay* run = ElementRun::Controller();
+    ElementHost* run = Host();
     ++XCount;
-    run->EarnedGem = Mathf::SaturatingAdd(run->EarnedGem, BONUS_GEM_VALUE);
+    if (run) run->AddGems(BONUS_GEM_VALUE);
     if (ParticleSystem* burst = earnCoinFx.Get()) CollectFx::Release(&burst->gameObject());
     if (Renderer* r = balloonRender.Get()) r->gameObject().SetActive(false);
     if (GameObject* m = model.Get()) m->transform().SetLocalPosition({0.0f, 0.04f, 1.2f});

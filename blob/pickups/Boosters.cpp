@@ -5,8 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
-#include "run/controller/Character.h"
-#include "run/controller/Gameplay.h"
+#include "blob/element/ElementHost.h"
 
 namespace wob {
 
@@ -15,11 +14,11 @@ WOB_REGISTER(MegaKicker);
 WOB_REGISTER(Springs);
 WOB_REGISTER(SpeedUp);
 
-void JumpRunner() {
-    if (Character* runner = ElementRun::Runner()) runner->Jump();
+void JumpRunner(ElementHost* host) {
+    if (host) host->RunnerJump();
 }
 
-void Kicker::OnHit(IPlayerCollider*) { JumpRunner(); }
+void Kicker::OnHit(IPlayerCollider*) { JumpRunner(Host()); }
 
 void Kicker::Serialize(Archive& ar) {
     Element::Serialize(ar);
@@ -27,7 +26,7 @@ void Kicker::Serialize(Archive& ar) {
 }
 
 void Springs::OnHit(IPlayerCollider*) {
-    JumpRunner();
+    JumpRunner(Host());
     if (Transform* plate = model.Get()) Tweens::LocalMoveY(*plate, PLATE_HEIGHT, PLATE_TIME);
 }
 
@@ -38,7 +37,7 @@ void Springs::Serialize(Archive& ar) {
 
 void SpeedUp::OnHit(IPlayerCollider*) {
     for (Collider* c : GetComponentsInChildren<Collider>()) c->SetEnabled(false);
-    if (Gameplay* run = ElementRun::Controller()) run->SpeedUp();
+    if (ElementHost* run = Host()) run->SpeedUp();
 }
 
 }  // namespace wob

@@ -51,7 +51,7 @@ public:
     void OnHit(IPlayerCollider* collider) override;
 };
 
-// Lets the runner jump (the kinds above share it).
-void JumpRunner();
+// Lets the runner of `host` jump (the kinds above share it); `host` may be null.
+void JumpRunner(ElementHost* host);
 
 }  // namespace wob

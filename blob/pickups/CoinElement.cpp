@@ -4,8 +4,7 @@
 #include "blob/pickups/CollectFx.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/math/Mathf.h"
-#include "run/controller/Gameplay.h"
+#include "blob/element/ElementHost.h"
 
 namespace wob {
 
@@ -16,7 +15,7 @@ void CoinElement::Init() {
 }
 
 void CoinElement::OnHit(IPlayerCollider*) {
-    if (Gameplay* run = ElementRun::Controller()) run->EarnedGem = Mathf::SaturatingAdd(run->EarnedGem, GEM_VALUE);
+    if (ElementHost* run = Host()) run->AddGems(GEM_VALUE);
     CollectFx::Release(earnCoinFx.Get());
     gameObject().SetActive(false);
     ElementRun::PlaySfx("gem", 0.45f);

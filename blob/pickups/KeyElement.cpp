@@ -7,7 +7,7 @@
 #include "engine/device/Haptics.h"
 #include "engine/math/Mathf.h"
 #include "progress/Profile.h"
-#include "run/controller/Gameplay.h"
+#include "blob/element/ElementHost.h"
 
 namespace wob {
 
@@ -20,7 +20,7 @@ void KeyElement::Init() {
 void KeyElement::OnHit(IPlayerCollider*) {
     if (Profile* profile = Profile::IsShuttingDown() ? nullptr : Profile::Instance())
         profile->SetKeyAmount(Mathf::SaturatingAdd(profile->KeyAmount(), 1));
-    if (Gameplay* run = ElementRun::Controller()) run->ShowKeyAmount();
+    if (ElementHost* run = Host()) run->ShowKeyAmount();
     CollectFx::Release(fx.Get());
     gameObject().SetActive(false);
     Haptics::Selection();

@@ -132,6 +132,22 @@ Transform* Gameplay::Runner() {
     return runner ? &runner->transform() : nullptr;
 }
 
+void Gameplay::AddGems(int gems) { EarnedGem = Mathf::SaturatingAdd(EarnedGem, gems); }
+
+void Gameplay::RunnerJump() {
+    if (Character* runner = character.Get()) runner->Jump();
+}
+
+Transform* Gameplay::RunnerHead() {
+    Character* runner = character.Get();
+    return runner ? runner->Head() : nullptr;
+}
+
+Blob* Gameplay::RunBlob() {
+    Character* runner = character.Get();
+    return runner ? runner->GetBlob() : nullptr;
+}
+
 int Gameplay::WinGems(float blobSize) {
     // In single precision, as the reward has always been counted: a size of 0.635 gives 63.5.
     const float gems = blobSize * 20.0f * static_cast<float>(GameConstanst::COIN_MUL_VALUE);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "blob/element/ElementHost.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -13,6 +14,7 @@
 
 namespace wob {
 
+class Blob;
 class Camera;
 class CameraController;
 class CanvasGroup;
@@ -31,7 +33,7 @@ class Text;
 // on the finish stage and ends the run as won or lost. It also drives the run's small
 // interface (level number, progress arrow, key counter, pause panel with its sound toggles).
 // There is one per loaded run scene, reachable as `Gameplay::Instance()`.
-class Gameplay final : public Component, public RunController, public LevelHost {
+class Gameplay final : public Component, public RunController, public LevelHost, public ElementHost {
     WOB_COMPONENT(Gameplay)
 public:
     using GameState = ::wob::GameState;
@@ -94,7 +96,7 @@ public:
     float Speed() const override { return speed_; }
     void SetSpeed(float value) override { speed_ = value; }
     // True exactly while the state machine is in `Play`.
-    bool IsPlaying() const;
+    bool IsPlaying() const override;
     // Half-width of the road the runner is on.
     float RoadWidth() const;
 
@@ -104,13 +106,13 @@ public:
     void Play();
     void DoFrame() override;
     void Win() override;
-    void Lose();
+    void Lose() override;
     // Carries the runner onto the finish stage, then wins. A second call is ignored.
-    void Land();
-    void SpeedUp();
+    void Land() override;
+    void SpeedUp() override;
     void SpeedDown();
-    void ShowKeyAmount();
-    void SetBubbleElementMaterial(const std::shared_ptr<Material>& material);
+    void ShowKeyAmount() override;
+    void SetBubbleElementMaterial(const std::shared_ptr<Material>& material) override;
 
     void panelPauseShow(bool open);
     void UpdateSetting();
@@ -124,6 +126,12 @@ public:
     bool RunFinished() const override { return Finished; }
     Steerable* SteerInput() override;
     Transform* Runner() override;
+    // The run as its track elements see it.
+    // Saturates at the largest int rather than wrapping.
+    void AddGems(int gems) override;
+    void RunnerJump() override;
+    Transform* RunnerHead() override;
+    Blob* RunBlob() override;
 
     // Gems a win pays for a blob of `blobSize`: size x 20 x COIN_MUL_VALUE, halves to even.
     static int WinGems(float blobSize);
