@@ -1,5 +1,8 @@
 #include "progress/UserSettings.h"
 
+#include <cmath>
+
+#include "engine/math/Mathf.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace wob {
@@ -19,5 +22,18 @@ bool UserSettings::VibrateOn() { return ReadSwitch("VibrateOn"); }
 void UserSettings::SetVibrateOn(bool on) { WriteSwitch("VibrateOn", on); }
 float UserSettings::LevelListPosition() { return PlayerPrefs::GetFloat("LevelListPosition", 1.0f); }
 void UserSettings::SetLevelListPosition(float position) { PlayerPrefs::SetFloat("LevelListPosition", position); }
+
+namespace {
+float Sensitivity(float factor) {
+    return std::isfinite(factor) ? Mathf::Clamp(factor, UserSettings::MIN_SENSITIVITY, UserSettings::MAX_SENSITIVITY)
+                                 : 1.0f;
+}
+}  // namespace
+
+float UserSettings::SteerSensitivity() { return Sensitivity(PlayerPrefs::GetFloat("SteerSensitivity", 1.0f)); }
+void UserSettings::SetSteerSensitivity(float factor) { PlayerPrefs::SetFloat("SteerSensitivity", Sensitivity(factor)); }
+bool UserSettings::ReducedMotion() { return PlayerPrefs::GetInt("ReducedMotion", 0) > 0; }
+void UserSettings::SetReducedMotion(bool on) { PlayerPrefs::SetInt("ReducedMotion", on ? 1 : 0); }
+float UserSettings::MotionTime(float seconds) { return ReducedMotion() ? seconds * REDUCED_MOTION_SHARE : seconds; }
 
 }  // namespace wob

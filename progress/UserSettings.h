@@ -17,6 +17,21 @@ public:
     static void SetVibrateOn(bool on);
     static float LevelListPosition();
     static void SetLevelListPosition(float position);
+
+    // Comfort settings beside the four, each its own key too. Steering sensitivity
+    // ("SteerSensitivity") scales the drag and the arrow keys: 1 when unset, and a stored value
+    // outside [MIN_SENSITIVITY, MAX_SENSITIVITY] (or not a number) reads as the nearest bound (or 1).
+    static constexpr float MIN_SENSITIVITY = 0.5f;
+    static constexpr float MAX_SENSITIVITY = 2.0f;
+    static float SteerSensitivity();
+    static void SetSteerSensitivity(float factor);
+    // Reduced motion ("ReducedMotion", integer 1 or 0, off when unset): no breathing prompts and
+    // decorative tweens cut to `REDUCED_MOTION_SHARE` of their time.
+    static constexpr float REDUCED_MOTION_SHARE = 0.35f;
+    static bool ReducedMotion();
+    static void SetReducedMotion(bool on);
+    // How long a decorative tween of `seconds` runs under the player's motion setting.
+    static float MotionTime(float seconds);
 };
 
 }  // namespace wob

@@ -8,6 +8,7 @@
 #include "engine/core/ObjectTree.h"
 #include "engine/math/Random.h"
 #include "engine/tween/Tweens.h"
+#include "progress/UserSettings.h"
 
 namespace wob {
 
@@ -60,7 +61,9 @@ void CollectAnimation::Collect(std::function<void()> onComplete, std::function<v
     if (!target) Log::Warning("CollectAnimation on " + Name() + ": no target; the icons gather where they start");
     // A speed of nothing would never arrive; the icons then land at once.
     const float distance = Vector3::Distance(transform().Position(), destination);
-    const float duration = speed > 0.0f ? distance / speed : 0.0f;
+    // Under reduced motion the whole burst plays faster, every step in the same proportion.
+    const float pace = UserSettings::MotionTime(1.0f);
+    const float duration = (speed > 0.0f ? distance / speed : 0.0f) * pace;
     const int n = static_cast<int>(icons.size());
     Ref<CollectAnimation> self(this);
     for (int i = 0; i < n; ++i) {
@@ -68,20 +71,20 @@ void CollectAnimation::Collect(std::function<void()> onComplete, std::function<v
         if (!icon) continue;
         icon->gameObject().SetActive(true);
         icon->SetLocalPosition(Vector3::zero);
-        Tweens::LocalMove(*icon, Random::InsideUnitSphere() * radius, EXPLODE_TIME);
+        Tweens::LocalMove(*icon, Random::InsideUnitSphere() * radius, EXPLODE_TIME * pace);
         // 0 / 0 with a single icon: the step hears "not a number", as the layout's events expect.
         const float p = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1)
                               : std::numeric_limits<float>::quiet_NaN();
         Ref<Transform> iconRef(icon);
         Tweens::Move(*icon, destination, duration)
-            .SetDelay(EXPLODE_TIME + ICON_STAGGER * static_cast<float>(i))
+            .SetDelay((EXPLODE_TIME + ICON_STAGGER * static_cast<float>(i)) * pace)
             .OnComplete([self, iconRef, onStep, p] {
                 if (onStep) onStep(p);
                 if (CollectAnimation* fx = self.Get()) fx->stepEvent.Invoke(p);
                 if (Transform* arrived = iconRef.Get()) arrived->gameObject().SetActive(false);
             });
     }
-    StartRoutine(CompleteAfter(duration + EXPLODE_TIME + COMPLETE_PER_ICON * static_cast<float>(n),
+    StartRoutine(CompleteAfter(duration + (EXPLODE_TIME + COMPLETE_PER_ICON * static_cast<float>(n)) * pace,
                                std::move(onComplete)));
 }
 

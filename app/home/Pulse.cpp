@@ -3,6 +3,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "progress/UserSettings.h"
 
 namespace wob {
 
@@ -15,7 +16,8 @@ void Pulse::Serialize(Archive& ar) {
 
 void Pulse::OnEnable() {
     rest_ = transform().LocalScale();
-    if (!(period > 0.0f)) return;
+    // Reduced motion: the prompt stands still rather than breathe.
+    if (!(period > 0.0f) || UserSettings::ReducedMotion()) return;
     tween_ = Tweens::Scale(transform(), rest_ * scale, period)
                  .SetEase(Ease::InOutQuad)
                  .SetLoops(-1, LoopType::Yoyo)

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -16,6 +17,7 @@ namespace wob {
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
     engine_.Service<EventSystem>();
+    engine_.Service<FocusNavigation>();
     renderHook_ = engine_.AddHook(FramePhase::Render, [this] { BuildDrawList(); }, RENDER_HOOK_ORDER);
 }
 
@@ -96,6 +98,7 @@ void UiSystem::BuildDrawList() {
     drawList_.screenWidth = Screen::width;
     drawList_.screenHeight = Screen::height;
     Walk([this](Graphic& g, const UiNodeState& state) { g.Populate(drawList_, state); });
+    if (FocusNavigation* focus = engine_.FindService<FocusNavigation>()) focus->Populate(drawList_);
 }
 
 const UiDrawList& CurrentUiDrawList() {

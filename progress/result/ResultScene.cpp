@@ -18,6 +18,7 @@
 #include "engine/ui/UiActions.h"
 #include "progress/Profile.h"
 #include "progress/ShopManager.h"
+#include "progress/UserSettings.h"
 #include "run/controller/Gameplay.h"
 
 namespace wob {
@@ -72,8 +73,10 @@ void ResultScene::OnEnable() {
         Transform& t = button->transform();
         gemButtonTween_.Kill();
         t.SetLocalScale(Vector3::zero);
-        gemButtonTween_ = Tweens::Scale(t, GEM_BUTTON_SCALE, GEM_BUTTON_TIME)
-                              .SetEase(Ease::OutBack)
+        // Reduced motion: a short plain grow instead of the overshooting pop.
+        const bool calm = UserSettings::ReducedMotion();
+        gemButtonTween_ = Tweens::Scale(t, GEM_BUTTON_SCALE, UserSettings::MotionTime(GEM_BUTTON_TIME))
+                              .SetEase(calm ? Ease::OutQuad : Ease::OutBack)
                               .SetDelay(GEM_BUTTON_DELAY);
     }
 
@@ -111,7 +114,7 @@ void ResultScene::AnimateBar(float from, float to) {
     // A screen shown again starts its bar afresh rather than racing the last showing's.
     barTween_.Kill();
     Ref<ResultScene> self(this);
-    barTween_ = Tweens::Float(from, to, BAR_TIME, [self](float v) {
+    barTween_ = Tweens::Float(from, to, UserSettings::MotionTime(BAR_TIME), [self](float v) {
                     ResultScene* screen = self.Get();
                     if (!screen) return;
                     if (Image* fill = screen->fillSkin.Get()) fill->fillAmount = v;

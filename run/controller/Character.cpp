@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
+#include "progress/UserSettings.h"
 #include "run/controller/Gameplay.h"
 #include "run/track/Level.h"
 #include "run/track/LevelPart.h"
@@ -55,6 +56,7 @@ void Character::Init() {
     Gameplay* run = Gameplay::Instance();
     roadWith = (run ? run->RoadWidth() : LevelPart::WIDTH) - RADIUS;
     jumping = false;
+    steerSensitivity = UserSettings::SteerSensitivity();
 }
 
 void Character::MoveTo(const Vector3& position) { transform().SetPosition(position); }
@@ -100,7 +102,7 @@ void Character::DoSwpie() {
         } else {
             startOffset = playerPositionOrigin.x;
         }
-        num = Mathf::Clamp(startOffset + (x - touchPositionOrigin.x), -roadWith, roadWith);
+        num = Mathf::Clamp(startOffset + (x - touchPositionOrigin.x) * steerSensitivity, -roadWith, roadWith);
         const float h = body->LocalPosition().x;
         laneTime = h + (num - h) * Mathf::Clamp01(Time::SmoothDeltaTime() * FOLLOW_RATE);
     } else if (!flag) {
@@ -109,8 +111,8 @@ void Character::DoSwpie() {
 
     // The keys are held to the road like the drag: a body steered off the edge would touch
     // nothing, miss the finish and still be carried to its end.
-    if (Input::GetKey(KeyCode::LeftArrow)) laneTime -= Time::DeltaTime() * swipeSpeed;
-    if (Input::GetKey(KeyCode::RightArrow)) laneTime += Time::DeltaTime() * swipeSpeed;
+    if (Input::GetKey(KeyCode::LeftArrow)) laneTime -= Time::DeltaTime() * swipeSpeed * steerSensitivity;
+    if (Input::GetKey(KeyCode::RightArrow)) laneTime += Time::DeltaTime() * swipeSpeed * steerSensitivity;
     laneTime = Mathf::Clamp(laneTime, -roadWith, roadWith);
 
     if (body) body->SetLocalPosition(Vector3(laneTime, headY, body->LocalPosition().z));
@@ -141,7 +143,11 @@ void Character::Trigger(const char* name) {
 }
 
 void Character::WarmUp() { Trigger("idle"); }
-void Character::Play() { Trigger("run"); }
+void Character::Play() {
+    // A change made in the settings before the start counts from the first step.
+    steerSensitivity = UserSettings::SteerSensitivity();
+    Trigger("run");
+}
 void Character::Lose() { Trigger("dead"); }
 
 }  // namespace wob

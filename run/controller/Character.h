@@ -31,6 +31,8 @@ public:
     Ref<Transform> flowCamera;
     // Sideways speed of the arrow keys, units per second.
     float swipeSpeed = 10.0f;
+    // The player's steering sensitivity (a factor on the drag and the keys), read at Init and Play.
+    float steerSensitivity = 1.0f;
     float startVelocity = 5.0f;
     float gravity = 9.8f;
     float radius = 0.3f;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -270,6 +271,67 @@ TEST_F(ContentTest, ThePausePanelsControlsReachTheRun) {
     EXPECT_FALSE(run->panelPause->ActiveSelf());
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+// The comfort rows of the pause panel write their settings, show them, and reach the runner of
+// the run under way.
+TEST_F(ContentTest, ThePausePanelsComfortRowsWriteTheirSettingsAndReachTheRunner) {
+    SceneManager::LoadScene("Gameplay");
+    Frames(2);
+    Gameplay* run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    run->buttonPause->GetComponent<Button>()->onClick.Invoke();
+    Frames(1);
+    auto press = [](const char* row) {
+        GameObject* button = GameObject::Find(row);
+        ASSERT_NE(button, nullptr) << row;
+        button->GetComponent<Button>()->onClick.Invoke();
+    };
+    auto label = [](const char* row) {
+        GameObject* button = GameObject::Find(row);
+        Text* text = button ? button->GetComponentInChildren<Text>(true) : nullptr;
+        return text ? text->text : std::string("(no label)");
+    };
+    EXPECT_EQ(label("Sensitivity"), "SENSIBILITÉ ×1");
+    for (float expected : {1.5f, 2.0f, 0.5f, 0.75f}) {
+        press("Sensitivity");
+        EXPECT_EQ(UserSettings::SteerSensitivity(), expected);
+        EXPECT_EQ(run->GetCharacter()->steerSensitivity, expected);
+    }
+    EXPECT_EQ(label("Sensitivity"), "SENSIBILITÉ ×0.75");
+
+    EXPECT_EQ(label("ReducedMotion"), "MOUVEMENTS RÉDUITS : NON");
+    press("ReducedMotion");
+    EXPECT_TRUE(UserSettings::ReducedMotion());
+    EXPECT_EQ(label("ReducedMotion"), "MOUVEMENTS RÉDUITS : OUI");
+
+    EXPECT_EQ(label("Vibrate"), "VIBRATIONS : OUI");
+    press("Vibrate");
+    EXPECT_FALSE(UserSettings::VibrateOn());
+    EXPECT_EQ(label("Vibrate"), "VIBRATIONS : NON");
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+// On the smallest window the game supports (540×960), no label of any shipped screen is drawn
+// below 14 pixels, the size below which a phone's text stops being comfortable to read; labels
+// hidden now (a panel, the other banner) count too.
+TEST_F(ContentTest, EveryLabelOfEveryScreenIsAtLeastFourteenPixelsOnTheSmallestWindow) {
+    Screen::SetSize(540, 960);
+    std::optional<nlohmann::json> list = Resources::ReadJson("scenes/BuildList");
+    ASSERT_TRUE(list && list->is_array());
+    int labels = 0;
+    for (const std::string name : *list) {
+        if (!Resources::Exists("scenes/" + name)) continue;
+        SceneManager::LoadScene(name);
+        // Long enough for the screens' entrance tweens (a button that pops up from nothing) to end.
+        Frames(180);
+        for (Text* text : FindObjectsOfType<Text>(true)) {
+            ++labels;
+            const float pixels = static_cast<float>(text->fontSize) * std::fabs(text->transform().LossyScale().y);
+            EXPECT_GE(pixels, 14.0f) << name << ": " << text->gameObject().Name() << " \"" << text->text << "\"";
+        }
+    }
+    EXPECT_GT(labels, 10) << "the screens' labels were found";
 }
 
 TEST_F(ContentTest, TheResultScreenOverALostRunShowsItsGemsAndTheLoseBanner) {

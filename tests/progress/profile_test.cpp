@@ -1,6 +1,7 @@
 // The profile: loading, the write triggers, the level wrap, the reset, and the settings keys,
 // all against the record's real JSON form in the store.
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -247,6 +248,26 @@ TEST_F(ProfileTest, SettingsReadOnWhenAbsentAndFollowTheStoredNumbers) {
     EXPECT_EQ(PlayerPrefs::GetInt("MusicOn", -5), 1);
     UserSettings::SetLevelListPosition(0.25f);
     EXPECT_EQ(PlayerPrefs::GetFloat("LevelListPosition"), 0.25f);
+}
+
+TEST_F(ProfileTest, ComfortSettingsStartNeutralAndAStoredSensitivityStaysInItsRange) {
+    EXPECT_EQ(UserSettings::SteerSensitivity(), 1.0f);
+    EXPECT_FALSE(UserSettings::ReducedMotion());
+    EXPECT_EQ(UserSettings::MotionTime(1.5f), 1.5f);
+    struct Case {
+        float stored, read;
+    };
+    for (Case c : {Case{1.5f, 1.5f}, Case{0.1f, 0.5f}, Case{40.0f, 2.0f}, Case{-3.0f, 0.5f},
+                   Case{std::numeric_limits<float>::quiet_NaN(), 1.0f}}) {
+        PlayerPrefs::SetFloat("SteerSensitivity", c.stored);
+        EXPECT_EQ(UserSettings::SteerSensitivity(), c.read) << c.stored;
+    }
+    UserSettings::SetSteerSensitivity(9.0f);
+    EXPECT_EQ(PlayerPrefs::GetFloat("SteerSensitivity"), 2.0f) << "written within the range too";
+
+    UserSettings::SetReducedMotion(true);
+    EXPECT_EQ(PlayerPrefs::GetInt("ReducedMotion", -5), 1);
+    EXPECT_FLOAT_EQ(UserSettings::MotionTime(1.0f), UserSettings::REDUCED_MOTION_SHARE);
 }
 
 }  // namespace

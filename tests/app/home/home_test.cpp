@@ -7,6 +7,7 @@
 
 #include "foundation/EventManager.h"
 #include "app/home/CollectAnimation.h"
+#include "app/home/Pulse.h"
 #include "app/home/HomeScene.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "progress/Profile.h"
+#include "progress/UserSettings.h"
 
 namespace wob {
 namespace {
@@ -147,6 +149,30 @@ TEST_F(CollectTest, IconsBurstFlyInTurnAndTheWholeCompletesOnTheStatedClock) {
     for (size_t i = 0; i < steps.size(); ++i) EXPECT_FLOAT_EQ(steps[i], static_cast<float>(i) / 9.0f);
     for (const auto& icon : fx->icons) EXPECT_FALSE(icon->gameObject().ActiveSelf());
     EXPECT_EQ(fx->icons.back()->Position(), Vector3(100, 0, 0));
+}
+
+// Reduced motion: the same burst in the same order, every time cut to the same share, and a
+// breathing prompt that stands still.
+TEST_F(CollectTest, ReducedMotionPlaysTheBurstFasterAndStillsThePulse) {
+    UserSettings::SetReducedMotion(true);
+    CollectAnimation* fx = MakeEffect(10, Vector3(100, 0, 0));
+    int steps = 0;
+    float doneAt = -1.0f;
+    fx->Collect([&] { doneAt = Time::RealtimeSinceStartup(); }, [&](float) { ++steps; }, 1000.0f);
+    const float start = Time::RealtimeSinceStartup();
+    Run(1.0f);
+    EXPECT_NEAR(doneAt - start, 1.2f * UserSettings::REDUCED_MOTION_SHARE, 0.03f);
+    EXPECT_EQ(steps, 10);
+
+    GameObject* prompt = GameObject::Create("Prompt");
+    prompt->AddComponent<Pulse>();
+    Run(0.5f);
+    EXPECT_EQ(prompt->transform().LocalScale(), Vector3(1, 1, 1));
+    UserSettings::SetReducedMotion(false);
+    prompt->SetActive(false);
+    prompt->SetActive(true);
+    Run(0.35f);
+    EXPECT_GT(prompt->transform().LocalScale().x, 1.01f) << "with motion on it breathes";
 }
 
 TEST_F(CollectTest, OneIconStepsWithNotANumberAndStillCompletes) {

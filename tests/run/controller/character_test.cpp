@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RunSceneFixture.h"
+#include "progress/UserSettings.h"
 
 namespace wob::test {
 namespace {
@@ -76,6 +77,22 @@ TEST_F(SteeringTest, ArrowKeysAreHeldToTheRoad) {
     Input::SetKey(KeyCode::LeftArrow, false);
     Lift();
     EXPECT_GE(HeadX(), -2.8f - 1e-4f);
+}
+
+TEST_F(SteeringTest, TheSensitivitySettingScalesTheDragAndTheKeys) {
+    UserSettings::SetSteerSensitivity(0.5f);
+    scene.runner->Play();  // the start of a run reads the setting
+    Touch(ScreenRightOfCentre(0));
+    Frames(1);
+    Touch(ScreenRightOfCentre(2));
+    Frames(20);
+    EXPECT_NEAR(HeadX(), 2.0f * 2.2f * 0.5f, 1e-3f) << "half the drag's way";
+    Lift();
+    Frames(1);
+    Input::SetKey(KeyCode::LeftArrow, true);
+    Frames(6);
+    Input::SetKey(KeyCode::LeftArrow, false);
+    EXPECT_NEAR(HeadX(), 2.2f - 0.5f, 0.05f) << "5 units a second";
 }
 
 TEST_F(SteeringTest, AJumpRisesAndLandsOnceAndIgnoresASecondJump) {
