@@ -28,7 +28,8 @@
 
 int main(int argc, char** argv) {
     CLI::App cli{"Wobbleway: steer a jelly blob down the road, keep its parts, reach the finish."};
-    bool headless = false, autoplay = false, seekHazards = false, trace = false, fullscreen = false, version = false;
+    bool headless = false, autoplay = false, seekHazards = false, trace = false, shopVisits = false;
+    bool fullscreen = false, version = false;
     int frames = -1, level = 0, runs = 1;
     unsigned seed = 1;
     float fixedDt = 1.0f / 60.0f;
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", autoplay, "Let the autopilot play; each run ends with one line of JSON on stdout");
     cli.add_flag("--autoplay-seek-hazards", seekHazards, "The autopilot runs into hazards instead of round them");
     cli.add_option("--autoplay-runs", runs, "Runs the autopilot plays before quitting (default 1)");
+    cli.add_flag("--autoplay-shop", shopVisits,
+                 "Before a run, the autopilot visits the shop whenever the gems buy a skin, buys the cheapest and wears it");
     cli.add_flag("--autoplay-trace", trace, "Log every part the autopilot loses or wins back, and every size change");
     cli.add_option("--open-screen", openScreen, "Open this screen (Shop, RewardSkin, ChestRoom, Result) over the first run");
     cli.add_option("--screenshot", screenshot, "Write the window's image to this PNG after the last frame");
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
         play.seekHazards = seekHazards;
         play.runs = runs;
         play.trace = trace;
+        play.shop = shopVisits;
         session = &engine.Service<wob::AutoplaySession>();
         session->Start(play);
     } else if (level > 0) {

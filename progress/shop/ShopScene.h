@@ -48,7 +48,9 @@ public:
     Ref<Text> gemText;
     std::string idSkins;
     int indexSkins = 0;
-    std::array<int, 8> skinPrices{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000};
+    // Prices of table indices 1 to 8.
+    static constexpr std::array<int, 8> SKIN_PRICES{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000};
+    std::array<int, 8> skinPrices = SKIN_PRICES;
     std::array<int, 8> skinData{};
     std::vector<std::string> playerSkins;
     std::map<std::string, Ref<GameObject>> previewModels;

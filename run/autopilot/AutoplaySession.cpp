@@ -88,6 +88,7 @@ void AutoplaySession::UseLevel(int level) {
 
 void AutoplaySession::Start(const AutoplayOptions& options) {
     options_ = options;
+    walker_ = ScreenWalker(options_.print);
     if (options_.runs < 1) options_.runs = 1;
     if (options_.level > 0) UseLevel(options_.level);
     if (options_.trace) Log::SetPrintLevel(LogLevel::Info);
@@ -117,6 +118,19 @@ void AutoplaySession::Finish() {
     Application::Quit();
 }
 
+void AutoplaySession::StartPiloting(Gameplay& run) {
+    if (!run.GetComponentInChildren<Autopilot>(true)) {
+        GameObject* pilot = GameObject::Create("Autopilot", &run.transform());
+        auto* autopilot = pilot->AddComponent<Autopilot>();
+        autopilot->seekHazards = options_.seekHazards;
+        autopilot->trace = options_.trace;
+    }
+    run_ = &run;
+    current_ = RunReport{};
+    runStart_ = -1.0;
+    phase_ = Phase::Playing;
+}
+
 void AutoplaySession::AfterFrame() {
     if (done_ || !started_) return;
     const double now = Time::RealtimeSinceStartup();
@@ -124,7 +138,10 @@ void AutoplaySession::AfterFrame() {
 
     switch (phase_) {
         case Phase::WaitingForNextRun:
-            if (run && run != run_.Get()) {
+            if (walker_.StepAfterRun(now)) {
+                // A screen between runs is being worked: it leads on by itself when left.
+                phaseStartReal_ = now;
+            } else if (run && run != run_.Get()) {
                 phase_ = Phase::WaitingForRun;
             } else if (now - phaseStartReal_ > NEXT_RUN_PATIENCE) {
                 // Whatever screen came up did not lead on: go to the next run directly.
@@ -153,16 +170,20 @@ void AutoplaySession::AfterFrame() {
                 Finish();
                 break;
             }
-            if (!run->GetComponentInChildren<Autopilot>(true)) {
-                GameObject* pilot = GameObject::Create("Autopilot", &run->transform());
-                auto* autopilot = pilot->AddComponent<Autopilot>();
-                autopilot->seekHazards = options_.seekHazards;
-                autopilot->trace = options_.trace;
+            if (options_.shop && ScreenWalker::ShopHasABuy() && walker_.StepShopVisit(now)) {
+                run_ = run;
+                phase_ = Phase::VisitingShop;
+                break;
             }
-            run_ = run;
-            current_ = RunReport{};
-            runStart_ = -1.0;
-            phase_ = Phase::Playing;
+            StartPiloting(*run);
+            break;
+        case Phase::VisitingShop:
+            if (!run || run != run_.Get()) {
+                phase_ = Phase::WaitingForRun;
+                phaseStartReal_ = now;
+            } else if (!walker_.StepShopVisit(now)) {
+                StartPiloting(*run);
+            }
             break;
         case Phase::Playing: {
             Gameplay* playing = run_.Get();
@@ -193,6 +214,8 @@ void AutoplaySession::AfterFrame() {
         }
         case Phase::ShowingResult:
             if (now - phaseStartReal_ < options_.resultSeconds) break;
+            // The screen as the player leaves it, then the run it closed.
+            walker_.Report("Result");
             Report(current_);
             if (reports_.size() >= static_cast<size_t>(options_.runs)) {
                 Finish();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "run/autopilot/ScreenWalker.h"
 
 namespace wob {
 
@@ -24,6 +25,9 @@ struct AutoplayOptions {
     bool print = true;
     // The autopilots log every part lost or won back and every change of size.
     bool trace = false;
+    // Before a run, visit the shop from the home screen whenever the balance buys a skin: buy
+    // the cheapest and wear it.
+    bool shop = false;
 };
 
 // How one run went, as `wobbleway --autoplay` reports it.
@@ -45,7 +49,9 @@ struct RunReport {
 };
 
 // The headless player: puts an autopilot on every run scene that comes up, watches the run to
-// its end, lets the result screen pay, reports the run, and goes on to the next run or quits.
+// its end, lets the result screen pay, reports the run, walks the screens that follow (skin
+// reward, chest room) as a player would, and goes on to the next run or quits. Each screen it
+// leaves is reported on a line of its own, with a "screen" member.
 class AutoplaySession final : public EngineService {
 public:
     explicit AutoplaySession(Engine& engine);
@@ -66,12 +72,13 @@ public:
     static void UseLevel(int level);
 
 private:
-    enum class Phase { WaitingForRun, Playing, ShowingResult, WaitingForNextRun };
+    enum class Phase { WaitingForRun, VisitingShop, Playing, ShowingResult, WaitingForNextRun };
 
     void AfterFrame();
     void TakeFigures(const Gameplay& run);
     void Report(RunReport report);
     void Finish();
+    void StartPiloting(Gameplay& run);
 
     Engine& engine_;
     AutoplayOptions options_;
@@ -85,6 +92,7 @@ private:
     double sessionStart_ = 0.0;
     double phaseStartReal_ = 0.0;
     std::vector<RunReport> reports_;
+    ScreenWalker walker_{true};
 };
 
 }  // namespace wob

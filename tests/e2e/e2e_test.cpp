@@ -58,7 +58,8 @@ public:
 struct GameRun {
     int exitCode = -1;  // 128 + signal when it was killed
     std::string out, err;
-    std::vector<json> reports;  // every line of stdout that is a JSON object
+    std::vector<json> reports;  // every line of stdout that is a JSON object reporting a run
+    std::vector<json> screens;  // the lines reporting a screen left (they carry "screen")
 
     std::string Describe() const { return "exit " + std::to_string(exitCode) + "\nstdout:\n" + out + "stderr:\n" + err; }
 };
@@ -89,7 +90,8 @@ GameRun RunGame(const std::vector<std::string>& args, const fs::path& scratch) {
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);)
         if (!line.empty() && line.front() == '{')
-            if (json j = json::parse(line, nullptr, false); j.is_object()) run.reports.push_back(j);
+            if (json j = json::parse(line, nullptr, false); j.is_object())
+                (j.contains("screen") ? run.screens : run.reports).push_back(j);
     return run;
 }
 
@@ -108,26 +110,33 @@ struct SavedProfile {
 
 // Reads "user.dat" from the SQLite store in `data` and takes the members one by one, each
 // required to be there with the kind the game writes.
-std::optional<SavedProfile> ReadProfile(const fs::path& data, std::string& why) {
+// One stored value of the SQLite store in `data`, as text; nullopt when the store or the key
+// is missing.
+std::optional<std::string> ReadStored(const fs::path& data, const std::string& key) {
     const fs::path db = data / "wobbleway.db";
-    if (!fs::exists(db)) {
-        why = "no store " + db.string();
-        return std::nullopt;
-    }
+    if (!fs::exists(db)) return std::nullopt;
     sqlite3* handle = nullptr;
-    std::string text;
+    std::optional<std::string> text;
     if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = 'user.dat'", -1, &st, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             if (const unsigned char* value = sqlite3_column_text(st, 0)) text = reinterpret_cast<const char*>(value);
         sqlite3_finalize(st);
     }
     sqlite3_close(handle);
+    return text;
+}
+
+std::optional<SavedProfile> ReadProfile(const fs::path& data, std::string& why) {
+    if (!fs::exists(data / "wobbleway.db")) {
+        why = "no store " + (data / "wobbleway.db").string();
+        return std::nullopt;
+    }
+    const std::string text = ReadStored(data, "user.dat").value_or("");
     const json record = json::parse(text, nullptr, false);
     if (!record.is_object()) {
-        why = "\"user.dat\" in " + db.string() + " is no JSON object: '" + text + "'";
+        why = "\"user.dat\" in " + (data / "wobbleway.db").string() + " is no JSON object: '" + text + "'";
         return std::nullopt;
     }
     SavedProfile p;
@@ -217,6 +226,67 @@ TEST(Session, TheResultScreenLeadsToTheNextLevel) {
     EXPECT_EQ(saved->coins, first.value("EarnedGem", 0) + second.value("EarnedGem", 0));
     EXPECT_EQ(saved->keyAmount, second.value("keys", -1)) << "keys carry over from run to run";
     EXPECT_FLOAT_EQ(saved->skinProgress, SKIN_STEP + SKIN_STEP);
+}
+
+// A new player's first sessions, played through every screen: the skin bar fills over thirteen
+// result screens and the reward screen is claimed, every third key opens the chest room and its
+// three chests pay, and with the shop visit asked for the first skin the gems buy is bought and
+// worn. What the last screen showed is what the store holds afterwards.
+TEST(Session, TheAutopilotWalksTheRewardTheChestRoomAndTheShop) {
+    Scratch scratch("walk");
+    const GameRun run = Autoplay(1, scratch.dir, {"--autoplay-runs", "14", "--autoplay-shop"});
+    ASSERT_EQ(run.exitCode, 0) << run.Describe();
+    ASSERT_EQ(run.reports.size(), 14u) << run.Describe();
+    EXPECT_EQ(run.err.find("Autoplay:"), std::string::npos) << "no screen was forced past: " << run.err;
+    std::vector<std::string> order;
+    for (const json& s : run.screens) {
+        order.push_back(s.value("screen", ""));
+        for (const char* member : {"gems", "keys", "skinBar", "ownedSkins", "worn"})
+            EXPECT_TRUE(s.contains(member)) << member << " missing: " << s.dump();
+    }
+    EXPECT_EQ(std::count(order.begin(), order.end(), "Result"), 14) << "one line per result screen";
+
+    json previous;
+    bool rewarded = false, chested = false, shopped = false;
+    for (const json& s : run.screens) {
+        const std::string screen = s.value("screen", "");
+        const auto owned = s.value("ownedSkins", std::vector<std::string>{});
+        const auto before = previous.is_null() ? std::vector<std::string>{} : previous.value("ownedSkins", std::vector<std::string>{});
+        if (screen == "RewardSkin") {
+            rewarded = true;
+            EXPECT_FLOAT_EQ(previous.value("skinBar", 0.0f), 1.0f) << "a full bar leads here: " << previous.dump();
+            EXPECT_EQ(owned.size(), before.size() + 1) << "the skin in progress is claimed: " << s.dump();
+            EXPECT_EQ(previous.value("gems", 0) - s.value("gems", 0), 10) << "the first reward costs 10 gems";
+        } else if (screen == "ChestRoom") {
+            chested = true;
+            EXPECT_EQ(previous.value("keys", 0) - s.value("keys", 0), 3) << "three chests a visit: " << s.dump();
+            const int paid = s.value("gems", 0) - previous.value("gems", 0);
+            // Two chests of 50 to 250 and the skin on show, or three chests of gems.
+            EXPECT_TRUE((owned.size() == before.size() + 1 && paid >= 100 && paid <= 500) ||
+                        (owned.size() == before.size() && paid >= 150 && paid <= 1250))
+                << previous.dump() << " -> " << s.dump();
+        } else if (screen == "Shop") {
+            shopped = true;
+            ASSERT_EQ(owned.size(), before.size() + 1) << s.dump();
+            EXPECT_EQ(s.value("worn", ""), owned.back()) << "the skin bought is worn: " << s.dump();
+            EXPECT_EQ(owned.back(), "Jelly") << "the cheapest skin not yet won";
+            EXPECT_EQ(previous.value("gems", 0) - s.value("gems", 0), 1000) << "Jelly's price";
+        }
+        previous = s;
+    }
+    EXPECT_TRUE(rewarded && chested && shopped) << run.out;
+
+    const fs::path data = scratch.dir / "data";
+    std::string why;
+    const std::optional<SavedProfile> saved = ReadProfile(data, why);
+    ASSERT_TRUE(saved) << why;
+    EXPECT_EQ(saved->coins, previous.value("gems", -1));
+    EXPECT_EQ(saved->keyAmount, previous.value("keys", -1));
+    const json shop = json::parse(ReadStored(data, "shop_save").value_or(""), nullptr, false);
+    ASSERT_TRUE(shop.is_object()) << "no shop record";
+    EXPECT_EQ(shop.value("owned", std::vector<std::string>{}), previous.value("ownedSkins", std::vector<std::string>{}));
+    EXPECT_EQ(shop.value("currentSkin", ""), "Jelly");
+    EXPECT_EQ(ReadStored(data, "skins1").value_or(""), "1") << "Jelly's purchase flag";
 }
 
 // A game whose levels are all gone cannot start a run: autoplay says so at once and fails.
