@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     std::string screenshot, openScreen, dataDir, scene, contentDir, window = "540x960";
     cli.add_flag("--headless", headless, "Run without a window, GPU or sound device");
     cli.add_option("--frames", frames, "Quit after this many frames");
-    cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless frame, in seconds");
+    CLI::Option* fixedDtOption =
+        cli.add_option("--fixed-dt", fixedDt, "Frame time in seconds: of every headless frame, and in a window when given");
     cli.add_option("--seed", seed, "Seed of the game's random numbers");
     cli.add_option("--level", level, "Start at this level number");
     cli.add_option("--scene", scene, "Start in this scene instead of the boot scene, e.g. Garden1");
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     wob::BackendOptions options;
     options.frames = frames;
     options.fixedFrameTime = fixedDt > 0 ? fixedDt : 1.0f / 60.0f;
+    options.fixedFramesInWindow = fixedDtOption->count() > 0;
     options.fullscreen = fullscreen;
     options.screenshot = screenshot;
     if (std::sscanf(window.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||

@@ -11,6 +11,10 @@ struct BackendOptions {
     bool fullscreen = false;
     int frames = -1;                   // stop after this many frames; -1 runs until quit
     float fixedFrameTime = 1.0f / 60;  // headless frame time
+    // The window backend's frames advance the game by `fixedFrameTime` instead of the real time
+    // that passed, so a window run (a screenshot at frame N) is reproducible too; with a frame
+    // budget such a run is not paced to the frame rate either.
+    bool fixedFramesInWindow = false;
     std::string screenshot;            // PNG written after the last frame (window only)
     std::string title = "Wobbleway";
 };

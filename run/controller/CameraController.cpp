@@ -24,10 +24,14 @@ void CameraController::Serialize(Archive& ar) {
 
 float CameraController::FramingDistance() const {
     const Camera* camera = GetComponent<Camera>();
-    if (!camera || camera->orthographic || frameHalfWidth <= 0.0f) return 0.0f;
-    const float halfWidthPerDepth = std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * camera->Aspect();
+    return camera ? BackOff(*camera, frameHalfWidth, frameDepth) : 0.0f;
+}
+
+float CameraController::BackOff(const Camera& camera, float halfWidth, float depth) {
+    if (camera.orthographic || halfWidth <= 0.0f) return 0.0f;
+    const float halfWidthPerDepth = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad) * camera.Aspect();
     if (halfWidthPerDepth <= 0.0f) return 0.0f;
-    return std::max(0.0f, frameHalfWidth / halfWidthPerDepth - frameDepth);
+    return std::max(0.0f, halfWidth / halfWidthPerDepth - depth);
 }
 
 Vector3 CameraController::Goal(const Transform& target) const {

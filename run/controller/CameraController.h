@@ -4,6 +4,8 @@
 
 namespace wob {
 
+class Camera;
+
 // The chase camera: moves its own object smoothly towards the runner's camera anchor.
 //
 // A narrow (portrait) window sees less of the road from the anchor than a wide one, so the
@@ -26,6 +28,9 @@ public:
 
     // How far the camera stands back from the anchor along its view for the current window.
     float FramingDistance() const;
+    // How far `camera` must back away along its view so that `halfWidth` units either side of
+    // a point `depth` in front of it fit across its picture (0 when they already do).
+    static float BackOff(const Camera& camera, float halfWidth, float depth);
 
     bool ChaseEnable() const { return chaseEnable_; }
     void SetChaseEnable(bool enable) { chaseEnable_ = enable; }

@@ -352,6 +352,11 @@ Routine Gameplay::SwitchToFinishCamera(float realSeconds) {
     }
     FinishStage* stage = finishStage.Get();
     if (Camera* finishCamera = stage ? stage->FinishCamera() : nullptr) finishCamera->SetEnabled(true);
+    // The stage's shot is the run's last picture: the run's own bar and pause button leave it
+    // (the win would take them away a moment later).
+    if (GameObject* pause = buttonPause.Get()) pause->SetActive(false);
+    SetProgressBarVisible(false);
+    if (stage) stage->Present();
 }
 
 Routine Gameplay::TimedSpeedChange(float target, float time) {

@@ -25,6 +25,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scenes/SceneManager.h"
@@ -36,7 +38,9 @@
 #include "progress/ShopManager.h"
 #include "progress/UserSettings.h"
 #include "run/controller/Character.h"
+#include "run/GameState.h"
 #include "run/controller/Gameplay.h"
+#include "run/finish/FinishStage.h"
 #include "run/track/EnvironmentTheme.h"
 #include "run/track/Level.h"
 #include "support/WindowFixture.h"
@@ -76,15 +80,15 @@ protected:
     }
 
     // The run scene playing its first moments, then held still so the picture can be read.
-    Gameplay* StartRun(int width, int height) {
-        OpenWindow(width, height);
+    Gameplay* StartRun(int width, int height, bool hold = true) {
+        OpenWindow(width, height, true);
         SceneManager::LoadScene("Gameplay");
         Render(3);
         Gameplay* run = Gameplay::Instance();
         if (!run) return nullptr;
         if (GameObject* start = GameObject::Find("StartControl")) start->GetComponent<Button>()->onClick.Invoke();
         Render(2);
-        Time::SetTimeScale(0.0f);
+        if (hold) Time::SetTimeScale(0.0f);
         return run;
     }
 
@@ -170,6 +174,69 @@ TEST_F(LookTest, EverySkinAndFormStandsOutFromTheRoadOfEveryTheme) {
     }
     blob->bubbleModel->SetActive(false);
     for (BlobRenderer* part : parts) part->gameObject().SetActive(true);
+}
+
+// The landing as the finish camera shows it: the blob in its win pose on the stage, lit from
+// the camera's side, the multiplier above it reading the right way round, all in the picture.
+TEST_F(LookTest, TheFinishShowsTheStageTheBlobAndTheMultiplier) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{540, 960}, {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Gameplay* run = StartRun(w, h, false);
+        ASSERT_NE(run, nullptr);
+        run->Land();
+        FinishStage* stage = run->GetFinishStage();
+        TextMesh* label = stage->XText();
+        EXPECT_FALSE(label->gameObject().ActiveInHierarchy()) << "seen from the chase camera it would read back to front";
+        Camera* finish = stage->FinishCamera();
+        for (int i = 0; i < 60 * 4 && !finish->Enabled(); ++i) Render(1);
+        ASSERT_TRUE(finish->Enabled()) << "the stage's camera took over half-way";
+        // The last moments of the carry, the blob coming down onto the podium.
+        Transform& runner = run->GetCharacter()->transform();
+        for (int i = 0; i < 60 * 4 && runner.LocalPosition().Magnitude() > 0.8f; ++i) Render(1);
+        EXPECT_FALSE(run->stateManager.CurrentStateKey()->Is(GameState::Win));
+        Render(1);
+        const std::string name = "finish-" + std::to_string(w) + "x" + std::to_string(h);
+        const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+
+        // The label: shown, in the picture, reading left to right, drawn in its gold.
+        ASSERT_TRUE(label->gameObject().ActiveInHierarchy());
+        const Vector3 labelAt = finish->WorldToViewportPoint(label->transform().Position());
+        EXPECT_TRUE(labelAt.x > 0.2f && labelAt.x < 0.8f && labelAt.y > 0.5f && labelAt.y < 0.95f && labelAt.z > 0.0f)
+            << "label at " << labelAt.x << ", " << labelAt.y;
+        EXPECT_GT(finish->WorldToScreenPoint(label->transform().TransformPoint(Vector3::right)).x,
+                  finish->WorldToScreenPoint(label->transform().Position()).x)
+            << "the label's text runs right to left on screen: mirrored";
+        int gold = 0;
+        const Vector3 labelPixel = finish->WorldToScreenPoint(label->transform().Position());
+        for (int dy = -30; dy <= 30; dy += 3)
+            for (int dx = -60; dx <= 60; dx += 3) {
+                const Color c = Pixel(static_cast<int>(labelPixel.x) + dx, static_cast<int>(labelPixel.y) + dy);
+                gold += c.r > 0.8f && c.g > 0.6f && c.b < 0.45f ? 1 : 0;
+            }
+        EXPECT_GT(gold, 20) << "no gold multiplier drawn where the label is";
+
+        // The blob: whole in the picture, a good part of its height, lit from the camera's side.
+        Blob* blob = run->GetCharacter()->GetBlob();
+        float low = 1.0f, high = 0.0f;
+        for (BlobRenderer* part : blob->GetComponentsInChildren<BlobRenderer>()) {
+            const Bounds b = part->GetComponent<Renderer>()->WorldBounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 v = finish->WorldToViewportPoint(
+                    b.center + Vector3(corner & 1 ? b.extents.x : -b.extents.x, corner & 2 ? b.extents.y : -b.extents.y,
+                                       corner & 4 ? b.extents.z : -b.extents.z));
+                EXPECT_TRUE(v.x > 0.0f && v.x < 1.0f && v.y > 0.0f && v.y < 1.0f) << part->gameObject().Name();
+                low = std::min(low, v.y);
+                high = std::max(high, v.y);
+            }
+        }
+        EXPECT_GT(high - low, 0.15f) << "the blob is a speck on the stage";
+        const Light* sun = Light::Main();
+        ASSERT_NE(sun, nullptr);
+        EXPECT_LT(Vector3::Dot(sun->Direction(), finish->transform().Forward() * -1.0f), -0.3f)
+            << "the light does not come from the camera's side";
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before) Save(name);
+        WindowTest::TearDown();
+    }
 }
 
 }  // namespace

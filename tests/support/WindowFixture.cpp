@@ -13,7 +13,7 @@ void WindowTest::SetUp() {
     if (!SdlBackend::DisplayAvailable()) GTEST_SKIP() << "no display (run the tests under xvfb-run)";
 }
 
-void WindowTest::OpenWindow(int width, int height) {
+void WindowTest::OpenWindow(int width, int height, bool fixedFrames) {
     RenderSettings::Reset();
     engine_ = std::make_unique<Engine>();
     engine_->targetFrameRate = 0;
@@ -21,6 +21,7 @@ void WindowTest::OpenWindow(int width, int height) {
     BackendOptions options;
     options.width = width;
     options.height = height;
+    options.fixedFramesInWindow = fixedFrames;
     options.title = "Wobbleway render test";
     ASSERT_TRUE(backend_->Open(*engine_, options)) << "the window or its OpenGL 3.3 context did not open";
 }

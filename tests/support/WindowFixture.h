@@ -19,7 +19,9 @@ class WindowTest : public ::testing::Test {
 protected:
     // Skips the test when there is no display to open a window on.
     void SetUp() override;
-    void OpenWindow(int width, int height);
+    // `fixedFrames`: every frame advances the game by 1/60 s whatever the real time, so what a
+    // test sees after N frames does not depend on how fast the machine draws.
+    void OpenWindow(int width, int height, bool fixedFrames = false);
     void TearDown() override;
 
     // Runs `frames` frames and reads the last one back.

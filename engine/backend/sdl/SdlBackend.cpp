@@ -260,7 +260,9 @@ bool SdlBackend::RunFrame(Engine& engine) {
 
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = static_cast<float>(static_cast<double>(now - state_->lastCounter) / static_cast<double>(freq));
+    const float dt = state_->options.fixedFramesInWindow
+                         ? state_->options.fixedFrameTime
+                         : static_cast<float>(static_cast<double>(now - state_->lastCounter) / static_cast<double>(freq));
     state_->lastCounter = now;
     engine.Frame(dt);
     for (size_t i = 0; i < state_->handlers.size(); ++i)
@@ -313,7 +315,9 @@ int SdlBackend::Run(Engine& engine) {
         if (last && !state_->options.screenshot.empty() && !SaveScreenshot(state_->options.screenshot)) code = 1;
         SwapBuffers();
         if (!more) break;
-        if (engine.targetFrameRate > 0) {
+        // A scripted run (fixed frame time and a frame budget) goes as fast as it can draw.
+        const bool scripted = state_->options.fixedFramesInWindow && budget >= 0;
+        if (engine.targetFrameRate > 0 && !scripted) {
             const double step = 1.0 / engine.targetFrameRate;
             state_->nextDeadline += step;
             const double now = seconds();
