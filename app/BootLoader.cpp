@@ -1,9 +1,11 @@
 #include "app/BootLoader.h"
 
 #include "engine/core/Archive.h"
+#include "engine/device/Haptics.h"
 #include "engine/log/Log.h"
 #include "engine/scenes/SceneManager.h"
 #include "progress/Profile.h"
+#include "progress/UserSettings.h"
 
 namespace wob {
 
@@ -11,7 +13,11 @@ WOB_REGISTER(BootLoader);
 
 void BootLoader::Serialize(Archive& ar) { ar.Field("nextScene", nextScene); }
 
-void BootLoader::Awake() { Profile::Instance(); }
+void BootLoader::Awake() {
+    Profile::Instance();
+    // The player's vibration switch holds from the first frame.
+    Haptics::SetEnabled(UserSettings::VibrateOn());
+}
 
 void BootLoader::Start() {
     if (nextScene.empty()) return;

@@ -1,5 +1,7 @@
 #include "app/SoundControl.h"
 
+#include "app/SoundToggles.h"
+
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 
@@ -20,6 +22,9 @@ void SoundControl::Awake() {
     }
     Instance = this;
     Object::DontDestroyOnLoad(&gameObject());
+    // The saved switches hold from the first frame: the music must not start before they
+    // are applied.
+    SoundToggles::Apply();
 }
 
 void SoundControl::klik() {

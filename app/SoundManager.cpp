@@ -1,5 +1,7 @@
 #include "app/SoundManager.h"
 
+#include "app/SoundToggles.h"
+
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -35,7 +37,8 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::PlaySFX(const std::string& key, float volume) {
-    if (!UserSettings::SoundOn()) return;
+    // The settings toggle silences the effects as well as the click.
+    if (!UserSettings::SoundOn() || !SoundToggles::SoundOn()) return;
     Serialize();
     auto it = dict->find(key);
     if (it == dict->end()) {

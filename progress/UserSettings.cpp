@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/device/Haptics.h"
 #include "engine/math/Mathf.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -19,7 +20,10 @@ void UserSettings::SetMusicOn(bool on) { WriteSwitch("MusicOn", on); }
 bool UserSettings::SoundOn() { return ReadSwitch("SoundOn"); }
 void UserSettings::SetSoundOn(bool on) { WriteSwitch("SoundOn", on); }
 bool UserSettings::VibrateOn() { return ReadSwitch("VibrateOn"); }
-void UserSettings::SetVibrateOn(bool on) { WriteSwitch("VibrateOn", on); }
+void UserSettings::SetVibrateOn(bool on) {
+    WriteSwitch("VibrateOn", on);
+    Haptics::SetEnabled(on);
+}
 float UserSettings::LevelListPosition() { return PlayerPrefs::GetFloat("LevelListPosition", 1.0f); }
 void UserSettings::SetLevelListPosition(float position) { PlayerPrefs::SetFloat("LevelListPosition", position); }
 

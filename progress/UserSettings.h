@@ -14,6 +14,7 @@ public:
     static bool SoundOn();
     static void SetSoundOn(bool on);
     static bool VibrateOn();
+    // Also switches the device's haptic feedback on or off at once.
     static void SetVibrateOn(bool on);
     static float LevelListPosition();
     static void SetLevelListPosition(float position);

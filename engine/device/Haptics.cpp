@@ -23,7 +23,17 @@ Haptics::Haptics(Engine&) : output_(std::make_unique<RecordingHaptics>()) {}
 void Haptics::Play(HapticKind kind) {
     Engine* engine = Engine::TryCurrent();
     if (!engine || engine->IsShutDown()) return;
-    engine->Service<Haptics>().output_->Play(kind);
+    Haptics& haptics = engine->Service<Haptics>();
+    if (haptics.enabled_) haptics.output_->Play(kind);
+}
+
+void Haptics::SetEnabled(bool enabled) {
+    if (Engine* engine = Engine::TryCurrent()) engine->Service<Haptics>().enabled_ = enabled;
+}
+
+bool Haptics::IsEnabled() {
+    Engine* engine = Engine::TryCurrent();
+    return !engine || engine->Service<Haptics>().enabled_;
 }
 
 void Haptics::SetOutput(std::unique_ptr<HapticsOutput> output) {

@@ -42,6 +42,11 @@ public:
     // Does nothing when no engine is running (e.g. a tool without one).
     static void Play(HapticKind kind);
 
+    // The player's switch: while off, requests are dropped before they reach the output.
+    // Each engine starts with it on.
+    static void SetEnabled(bool enabled);
+    static bool IsEnabled();
+
     // Null puts a fresh recorder back.
     void SetOutput(std::unique_ptr<HapticsOutput> output);
     HapticsOutput& Output() { return *output_; }
@@ -50,6 +55,7 @@ public:
 
 private:
     std::unique_ptr<HapticsOutput> output_;
+    bool enabled_ = true;
 };
 
 }  // namespace wob

@@ -4,8 +4,8 @@
 
 #include "app/AssetManager.h"
 #include "app/SceneMaster.h"
-#include "app/SoundControl.h"
 #include "app/SoundManager.h"
+#include "app/SoundToggles.h"
 #include "blob/body/Blob.h"
 #include "blob/body/BlobAnimator.h"
 #include "blob/element/Element.h"
@@ -24,7 +24,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scenes/SceneManager.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -412,36 +411,22 @@ void Gameplay::panelPauseShow(bool open) {
 }
 
 void Gameplay::UpdateSetting() {
-    // Never stored means on, as the home screen's toggles read it: a first pause must not
-    // silence a player who never touched a toggle.
-    const bool music = PlayerPrefs::GetInt(MUSIC_KEY, 1) == 1;
-    const bool sound = PlayerPrefs::GetInt(SOUND_KEY, 1) == 1;
-    SoundControl* control = SoundControl::Instance.Get();
-    if (control) {
-        if (music)
-            control->SOUNDUNMUTE();
-        else
-            control->SOUNDMUTE();
-        if (sound)
-            control->SFXUNMUTE();
-        else
-            control->SFXMUTE();
-    }
+    SoundToggles::Apply();
     auto show = [this](size_t toggle, size_t picture) {
         if (toggle >= musicSFX.size() || picture >= sfxMusic.size()) return;
         if (Image* image = musicSFX[toggle].Get()) image->sprite = sfxMusic[picture];
     };
-    show(0, music ? 0 : 1);
-    show(1, sound ? 2 : 3);
+    show(0, SoundToggles::MusicOn() ? 0 : 1);
+    show(1, SoundToggles::SoundOn() ? 2 : 3);
 }
 
 void Gameplay::ToggleMusic() {
-    PlayerPrefs::SetInt(MUSIC_KEY, PlayerPrefs::GetInt(MUSIC_KEY, 0) == 1 ? 0 : 1);
+    SoundToggles::ToggleMusic();
     UpdateSetting();
 }
 
 void Gameplay::ToggleSound() {
-    PlayerPrefs::SetInt(SOUND_KEY, PlayerPrefs::GetInt(SOUND_KEY, 0) == 1 ? 0 : 1);
+    SoundToggles::ToggleSound();
     UpdateSetting();
 }
 

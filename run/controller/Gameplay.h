@@ -50,9 +50,6 @@ public:
     static constexpr float FINISH_STAGE_DROP = 10.0f;
     static constexpr float FINISH_STAGE_AHEAD = 35.0f;
     static constexpr float RECENTRE_TIME = 0.5f;
-    // Stored toggles of the pause panel (apart from the settings keys of the profile).
-    static constexpr const char* MUSIC_KEY = "Music";
-    static constexpr const char* SOUND_KEY = "Sound";
 
     Ref<Camera> mainCamera;
     Ref<Character> character;

@@ -9,6 +9,7 @@
 
 #include "app/SoundControl.h"
 #include "app/SoundManager.h"
+#include "app/SoundToggles.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -131,6 +132,17 @@ TEST_F(SoundTest, SoundSettingOffSilencesEffectsWithoutLoadingAnything) {
     EXPECT_EQ(Heard().Count("gem"), 1u);
 }
 
+TEST_F(SoundTest, SoundToggleOffSilencesTheEffectsToo) {
+    SoundManager* sounds = SoundManager::Instance();
+    SoundToggles::ToggleSound();  // never stored reads as on: the first press turns it off
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundToggles::SOUND_KEY, -1), 0);
+    sounds->PlaySFX("gem", 0.45f);
+    EXPECT_TRUE(Heard().played.empty());
+    SoundToggles::ToggleSound();
+    sounds->PlaySFX("gem", 0.45f);
+    EXPECT_EQ(Heard().Count("gem"), 1u);
+}
+
 TEST_F(SoundTest, PlacedManagerUsesTheSourceOnItsObject) {
     GameObject* go = GameObject::Create("Sfx");
     AudioSource* source = go->AddComponent<AudioSource>();
@@ -184,6 +196,42 @@ TEST_F(SoundControlTest, MuteControlsReachTheirOwnSourceOnly) {
     EXPECT_FALSE(control->sfxSource->mute);
     control->SOUNDUNMUTE();
     EXPECT_FALSE(control->musicSource->mute);
+}
+
+TEST_F(SoundControlTest, SavedSwitchesHoldFromTheFirstFrame) {
+    struct Case {
+        int music, sound;  // -1: never stored
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{-1, -1}}) {
+        SCOPED_TRACE("Music " + std::to_string(c.music) + ", Sound " + std::to_string(c.sound));
+        engine.reset();
+        SoundManager::ResetForTests();
+        PlayerPrefs::Use(nullptr);
+        if (c.music >= 0) PlayerPrefs::SetInt(SoundToggles::MUSIC_KEY, c.music);
+        if (c.sound >= 0) PlayerPrefs::SetInt(SoundToggles::SOUND_KEY, c.sound);
+        engine = std::make_unique<Engine>();
+        SoundControl::Instance = nullptr;
+        // As the run scene holds it: the control on the parent, the sources on its children,
+        // the music starting by itself as it wakes.
+        GameObject* go = GameObject::Create("Sound");
+        go->SetActive(false);
+        auto* control = go->AddComponent<SoundControl>();
+        auto* music = GameObject::Create("Music", &go->transform())->AddComponent<AudioSource>();
+        music->clip = Resources::Load<AudioClip>("click");
+        music->playOnAwake = true;
+        auto* sfx = GameObject::Create("Click", &go->transform())->AddComponent<AudioSource>();
+        sfx->playOnAwake = false;
+        control->sfxSource = sfx;
+        control->musicSource = music;
+        control->hitSound = Resources::Load<AudioClip>("click");
+        go->SetActive(true);
+        control->klik();
+        SoundManager::Instance()->PlaySFX("gem", 1.0f);
+        EXPECT_EQ(music->mute, c.music == 0);
+        EXPECT_EQ(sfx->mute, c.sound == 0);
+        EXPECT_EQ(Heard().Audible().size(), static_cast<size_t>((c.music != 0) + 2 * (c.sound != 0)))
+            << "the music, the click and the effect, as switched";
+    }
 }
 
 TEST_F(SoundControlTest, ClickRestartsAndOnlyTheFirstControlStays) {

@@ -15,6 +15,7 @@
 #include "app/SceneMaster.h"
 #include "app/SoundControl.h"
 #include "app/SoundManager.h"
+#include "app/SoundToggles.h"
 #include "app/home/HomeScene.h"
 #include "blob/body/Blob.h"
 #include "blob/body/BlobMuscle.h"
@@ -260,12 +261,13 @@ TEST_F(ContentTest, ThePausePanelsControlsReachTheRun) {
     run->buttonPause->GetComponent<Button>()->onClick.Invoke();
     EXPECT_TRUE(run->panelPause->ActiveSelf());
     EXPECT_EQ(Time::TimeScale(), 0.0f);
-    // The music toggle: the stored setting flips and its picture follows.
+    // The music toggle: the first press on a new profile turns the music off, and its picture
+    // follows.
     GameObject* music = GameObject::Find("MusicToggle");
     ASSERT_NE(music, nullptr);
+    EXPECT_EQ(run->musicSFX[0]->sprite, run->sfxMusic[0]);
     music->GetComponent<Button>()->onClick.Invoke();
-    music->GetComponent<Button>()->onClick.Invoke();
-    EXPECT_EQ(PlayerPrefs::GetInt(Gameplay::MUSIC_KEY, -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundToggles::MUSIC_KEY, -1), 0);
     EXPECT_EQ(run->musicSFX[0]->sprite, run->sfxMusic[1]);
     GameObject::Find("Continuer")->GetComponent<Button>()->onClick.Invoke();
     EXPECT_FALSE(run->panelPause->ActiveSelf());

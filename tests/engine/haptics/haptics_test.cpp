@@ -58,5 +58,21 @@ TEST(Haptics, EachEngineHasItsOwnRecordAndNoEngineIsHarmless) {
     EXPECT_EQ(first.Service<Haptics>().Recorder()->played, std::vector<HapticKind>{HapticKind::Light});
 }
 
+TEST(Haptics, SwitchedOffDropsRequestsUntilSwitchedOnAgain) {
+    Engine engine;
+    EXPECT_TRUE(Haptics::IsEnabled());
+    Haptics::SetEnabled(false);
+    Haptics::Light();
+    Haptics::Failure();
+    EXPECT_TRUE(engine.Service<Haptics>().Recorder()->played.empty());
+    Haptics::SetEnabled(true);
+    Haptics::Success();
+    EXPECT_EQ(engine.Service<Haptics>().Recorder()->played, std::vector<HapticKind>{HapticKind::Success});
+    {
+        Engine next;
+        EXPECT_TRUE(Haptics::IsEnabled()) << "a new engine starts with feedback on";
+    }
+}
+
 }  // namespace
 }  // namespace wob

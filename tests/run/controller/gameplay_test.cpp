@@ -221,18 +221,17 @@ TEST_F(GameplayTest, ThePausePanelStopsGameTimeAndEveryWayOnRepairsIt) {
 TEST_F(GameplayTest, SoundTogglesFlipTheirStoredKeysAndThePictures) {
     scene = BuildRun();
     Gameplay* run = scene.run;
-    // A first press reads a never-stored key as off and stores on, as the home screen does.
+    // A never-stored key reads as on, as the home screen reads it: the first press turns it off.
+    run->ToggleMusic();
+    EXPECT_EQ(PlayerPrefs::GetInt("Music", -1), 0);
+    EXPECT_EQ(scene.musicToggle->sprite, scene.pictures[1]);
     run->ToggleMusic();
     EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1);
     EXPECT_EQ(scene.musicToggle->sprite, scene.pictures[0]);
-    run->ToggleMusic();
-    EXPECT_EQ(PlayerPrefs::GetInt("Music"), 0);
-    EXPECT_EQ(scene.musicToggle->sprite, scene.pictures[1]);
     run->ToggleSound();
-    run->ToggleSound();
-    EXPECT_EQ(PlayerPrefs::GetInt("Sound"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Sound", -1), 0);
     EXPECT_EQ(scene.soundToggle->sprite, scene.pictures[3]);
-    EXPECT_EQ(scene.musicToggle->sprite, scene.pictures[1]) << "the other toggle is left alone";
+    EXPECT_EQ(scene.musicToggle->sprite, scene.pictures[0]) << "the other toggle is left alone";
 }
 
 TEST_F(GameplayTest, TheKeyCounterShowsTheKeysHeldAndFadesAway) {
