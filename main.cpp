@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/dressing/GameDebug.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -29,7 +30,7 @@
 int main(int argc, char** argv) {
     CLI::App cli{"Wobbleway: steer a jelly blob down the road, keep its parts, reach the finish."};
     bool headless = false, autoplay = false, seekHazards = false, trace = false, shopVisits = false;
-    bool fullscreen = false, version = false;
+    bool fullscreen = false, version = false, debug = false;
     int frames = -1, level = 0, runs = 1;
     unsigned seed = 1;
     float fixedDt = 1.0f / 60.0f;
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
                    "or content/ beside the program)");
     cli.add_option("--window", window, "Window size, WxH");
     cli.add_flag("--fullscreen", fullscreen, "Start in desktop fullscreen");
+    cli.add_flag("--debug", debug, "Show the debug overlay (frame time, level buttons); F3 switches it");
     cli.add_flag("--version", version, "Print the version and quit");
     CLI11_PARSE(cli, argc, argv);
 
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    wob::GameDebug::ShowAtStart(debug);
     wob::Random::InitState(seed);
     wob::Engine engine;
     if (!backend->Open(engine, options)) {

@@ -212,6 +212,31 @@ void PauseSymbol(Picture& pic) {
     pic.Fill(Box({0.59f, 0.52f}, {0.045f, 0.15f}, 0.02f), WHITE);
 }
 
+void GearSymbol(Picture& pic) {
+    const P c{0.5f, 0.52f};
+    Shape gear = Circle(c, 0.2f);
+    for (int i = 0; i < 8; ++i) {
+        // A square tooth standing out of the rim, turned to face outwards.
+        const float a = i * 3.14159265f / 4;
+        const P out{std::cos(a), std::sin(a)}, side{-out.y, out.x};
+        auto at = [&](float along, float across) {
+            return P{c.x + out.x * along + side.x * across, c.y + out.y * along + side.y * across};
+        };
+        gear = Union(gear, Poly({at(0.15f, -0.055f), at(0.28f, -0.045f), at(0.28f, 0.045f), at(0.15f, 0.055f)}));
+    }
+    pic.Fill(Cut(gear, Circle(c, 0.085f)), WHITE);
+}
+
+// A phone with a shake line on each side.
+void VibrateSymbol(Picture& pic) {
+    pic.Fill(Cut(Box({0.5f, 0.52f}, {0.12f, 0.2f}, 0.04f), Box({0.5f, 0.53f}, {0.08f, 0.14f}, 0.01f)), WHITE);
+    pic.Fill(Circle({0.5f, 0.355f}, 0.018f), WHITE);
+    for (float side : {-1.0f, 1.0f}) {
+        pic.Fill(Segment({0.5f + side * 0.19f, 0.42f}, {0.5f + side * 0.19f, 0.62f}, 0.02f), WHITE);
+        pic.Fill(Segment({0.5f + side * 0.25f, 0.46f}, {0.5f + side * 0.25f, 0.58f}, 0.02f), WHITE);
+    }
+}
+
 Picture Marker() {
     Picture pic(96, 128);
     const Shape pin = Union(Circle({0.5f, 0.62f}, 0.34f), Poly({{0.5f, 0.04f}, {0.8f, 0.5f}, {0.2f, 0.5f}}));
@@ -220,7 +245,7 @@ Picture Marker() {
     return pic;
 }
 
-Picture Star() {
+Picture Star(Rgba light = Hex(0xFFE66D), Rgba dark = Hex(0xFFA41B)) {
     Picture pic(128, 128);
     std::vector<P> pts;
     for (int i = 0; i < 10; ++i) {
@@ -232,7 +257,7 @@ Picture Star() {
     Shape star = Poly({pts[1], pts[3], pts[5], pts[7], pts[9]});
     for (int i = 0; i < 10; i += 2) star = Union(star, Poly({pts[(i + 9) % 10], pts[i], pts[i + 1]}));
     pic.Fill(Move(star, {0.0f, -0.03f}), SHADOW);
-    pic.FillShaded(star, Hex(0xFFE66D), Hex(0xFFA41B));
+    pic.FillShaded(star, light, dark);
     return pic;
 }
 
@@ -329,6 +354,10 @@ int main(int argc, char** argv) {
         {"UI/Pause", Round(Hex(0xFFB62E), PauseSymbol, false)},
         {"UI/Marker", Marker()},
         {"UI/Star", Star()},
+        {"UI/StarEmpty", Star(Hex(0xD9D6E8), Hex(0xAAA6C2))},
+        {"UI/Settings", Round(violet, GearSymbol, false)},
+        {"UI/VibrateOn", Round(Hex(0x2EC4B6), VibrateSymbol, false)},
+        {"UI/VibrateOff", Round(grey, VibrateSymbol, true)},
         {"UI/Flag", Flag()},
         {"UI/Panel", Panel()},
         {"UI/Hand", Hand()},

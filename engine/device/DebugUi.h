@@ -32,6 +32,8 @@ struct DebugLabelStyle {
     int fontSize = 0;  // pixels; 0 keeps the overlay's default size
     Color textColor = Color::white;
     DebugAnchor alignment = DebugAnchor::UpperLeft;
+    // A plate drawn behind the text, so it reads over any scene; clear draws none.
+    Color background = Color::clear;
 };
 
 // One label or button drawn in a frame, as the overlay recorded it.

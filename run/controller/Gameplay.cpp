@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AssetManager.h"
+#include "foundation/EventManager.h"
 #include "app/SceneMaster.h"
 #include "app/SoundManager.h"
 #include "app/SoundToggles.h"
@@ -80,6 +81,7 @@ void Gameplay::Serialize(Archive& ar) {
     ar.Field("elementAnalysis", elementAnalysis);
     ar.Field("panelPause", panelPause);
     ar.Field("buttonPause", buttonPause);
+    ar.Field("gemCounter", gemCounter);
     ar.Field("musicSFX", musicSFX);
     ar.Field("sfxMusic", sfxMusic);
 }
@@ -241,6 +243,21 @@ void Gameplay::Init() {
     SetProgressBarVisible(false);
     if (FinishStage* stage = finishStage.Get()) stage->gameObject().SetActive(false);
     ShowHomeScreen(true);
+    playedLevel_ = profileLevel;
+    previewedGem_ = 0;
+    Announce(GameEvent::OnLevelWarmup, playedLevel_);
+}
+
+void Gameplay::Announce(GameEvent type, const std::any& param) {
+    if (EventManager::IsShuttingDown()) return;
+    if (EventManager* bus = EventManager::Instance()) bus->PostNotification(type, this, param);
+}
+
+void Gameplay::PreviewGems() {
+    if (EarnedGem == previewedGem_) return;
+    previewedGem_ = EarnedGem;
+    Profile* profile = PlayerProfile();
+    Announce(GameEvent::OnPreviewCoin, Mathf::SaturatingAdd(profile ? profile->Coins() : 0, EarnedGem));
 }
 
 void Gameplay::Play() {
@@ -248,10 +265,12 @@ void Gameplay::Play() {
     const auto& key = stateManager.CurrentStateKey();
     if (!key || !key->Is(GameState::Init)) return;
     if (GameObject* pause = buttonPause.Get()) pause->SetActive(true);
+    if (GameObject* counter = gemCounter.Get()) counter->SetActive(true);
     ShowHomeScreen(false);
     if (Character* runner = character.Get()) runner->Play();
     SetProgressBarVisible(true);
     ChangeState(GameState::Play);
+    Announce(GameEvent::OnLevelStart, playedLevel_);
 }
 
 void Gameplay::DoFrame() {
@@ -265,6 +284,7 @@ void Gameplay::DoFrame() {
         arrow->anchoredPosition =
             Vector2(ProgressArrowX(track->GlobalTravelDistance(), track->Length()), arrow->anchoredPosition.y);
     }
+    PreviewGems();
 }
 
 void Gameplay::Win() {
@@ -272,16 +292,21 @@ void Gameplay::Win() {
     // the win, changes nothing.
     if (RunEnded()) return;
     if (GameObject* pause = buttonPause.Get()) pause->SetActive(false);
+    if (GameObject* counter = gemCounter.Get()) counter->SetActive(false);
     SetProgressBarVisible(false);
     Character* runner = character.Get();
     Blob* blob = runner ? runner->GetBlob() : nullptr;
     EarnedGem = Mathf::SaturatingAdd(EarnedGem, WinGems(blob ? blob->currentSize : 0.0f));
+    PreviewGems();
+    // Before the win state moves the profile on: the level that ends is the one played.
+    Announce(GameEvent::OnLevelEnd, playedLevel_);
     ChangeState(GameState::Win);
 }
 
 void Gameplay::Lose() {
     if (RunEnded()) return;
     if (GameObject* pause = buttonPause.Get()) pause->SetActive(false);
+    if (GameObject* counter = gemCounter.Get()) counter->SetActive(false);
     if (Character* runner = character.Get()) runner->Lose();
     ChangeState(GameState::Lose);
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include <any>
 #include <memory>
 #include <vector>
 
 #include "blob/element/ElementHost.h"
+#include "foundation/GameEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -74,6 +76,8 @@ public:
     Ref<GameObject> panelPause;
     // Shown only while playing.
     Ref<GameObject> buttonPause;
+    // The balance with the gems of the run so far; shown, like the pause button, while playing.
+    Ref<GameObject> gemCounter;
     // [0] the music toggle, [1] the effects toggle of the pause panel.
     std::vector<Ref<Image>> musicSFX;
     // [0] music on, [1] music off, [2] effects on, [3] effects off.
@@ -151,11 +155,17 @@ private:
     void SetProgressBarVisible(bool visible);
     void ShowHomeScreen(bool open);
     float CurrentPartSpeed() const;
+    // Tells the screens' widgets where the run is (the level bar, the gem counter).
+    void Announce(GameEvent type, const std::any& param);
+    // The balance the run is heading for, announced when the gems of the run change.
+    void PreviewGems();
 
     static inline Ref<Gameplay> instance_;
     float speed_ = DEFAULT_SPEED;
     TweenHandle landingTween_;
     TweenHandle winFogFade_;
+    int playedLevel_ = 1;
+    int previewedGem_ = 0;
 };
 
 }  // namespace wob

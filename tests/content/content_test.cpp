@@ -354,5 +354,26 @@ TEST_F(ContentTest, TheResultScreenOverALostRunShowsItsGemsAndTheLoseBanner) {
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 
+TEST_F(ContentTest, TheHomeScreensSettingsPanelSwitchesTheSoundAndStartsTheRun) {
+    SceneManager::LoadScene("Gameplay");
+    Frames(3);
+    Gameplay* run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    GameObject* gear = GameObject::Find("SettingsButton");
+    ASSERT_NE(gear, nullptr);
+    gear->GetComponent<Button>()->onClick.Invoke();
+    GameObject* panel = GameObject::Find("PanelSettings");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveSelf());
+    GameObject::Find("SettingsSound")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundToggles::SOUND_KEY, -1), 0) << "the first press turns the sound off";
+    EXPECT_TRUE(SoundControl::Instance->sfxSource->mute);
+    GameObject::Find("Jouer")->GetComponent<Button>()->onClick.Invoke();
+    Frames(1);
+    EXPECT_TRUE(run->IsPlaying()) << "the panel's start button sets the waiting run off";
+    EXPECT_TRUE(run->gemCounter->ActiveSelf());
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace wob

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlDebug.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -134,6 +136,12 @@ void SdlDebug::Label(const DebugUiCall& call) {
     const float fy = static_cast<float>(a / 3) * 0.5f;  // upper, middle, lower
     const ImVec2 pos(min.x + (max.x - min.x - text.x) * fx, min.y + (max.y - min.y - text.y) * fy);
     const ImVec4 clip(min.x, min.y, max.x, max.y);
+    if (call.style.background.a > 0.0f) {
+        const float pad = size * 0.25f;
+        const ImVec2 from(std::max(min.x, pos.x - pad), std::max(min.y, pos.y));
+        const ImVec2 to(std::min(max.x, pos.x + text.x + pad), std::min(max.y, pos.y + text.y));
+        ImGui::GetBackgroundDrawList()->AddRectFilled(from, to, ToImColor(call.style.background), pad);
+    }
     ImGui::GetBackgroundDrawList()->AddText(font_, size, pos, ToImColor(call.style.textColor), call.text.c_str(),
                                             nullptr, 0.0f, &clip);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RunSceneFixture.h"
+#include "foundation/EventManager.h"
 #include "blob/pickups/BonusCoinElement.h"
 #include "blob/pickups/CoinElement.h"
 #include "engine/render/Renderer.h"
@@ -119,6 +120,43 @@ TEST_F(GameplayTest, AWinRaisesTheLevelPaysForTheSizeAndFadesTheFog) {
     run->Win();
     EXPECT_EQ(Profile::Instance()->Level(), 4) << "a run is won once";
     EXPECT_EQ(run->EarnedGem, 126);
+}
+
+// Hears what the run tells the screens' widgets, in order.
+class RunNews : public Component {
+    WOB_COMPONENT(RunNews)
+public:
+    void Listen() {
+        for (GameEvent e : {GameEvent::OnLevelWarmup, GameEvent::OnLevelStart, GameEvent::OnLevelEnd,
+                            GameEvent::OnPreviewCoin})
+            EventManager::Instance()->AddListener(e, OnEvent(this, &RunNews::Hear));
+    }
+    void Hear(GameEvent e, Component*, const std::any& param) {
+        const int* value = std::any_cast<int>(&param);
+        heard.push_back(std::to_string(static_cast<int>(e)) + ":" + (value ? std::to_string(*value) : "?"));
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(GameplayTest, TheRunTellsTheWidgetsItsLevelAndTheGemsItIsHeadingFor) {
+    Profile::Instance()->data.level = 4;
+    Profile::Instance()->SetCoins(100);
+    auto* news = GameObject::Create("News")->AddComponent<RunNews>();
+    news->Listen();
+    scene = BuildRun();
+    Gameplay* run = scene.run;
+    EXPECT_EQ(news->heard, std::vector<std::string>{"2:4"}) << "warm-up as the run is set up";
+    run->Play();
+    Frames(1);
+    run->EarnedGem = 7;
+    Frames(1);
+    Frames(1);
+    scene.blob->currentSize = 1.0f;
+    run->Win();
+    // Start, one preview per change of the run's gems, and the end of level 4 (not 5, which
+    // the win has moved the profile on to).
+    EXPECT_EQ(news->heard, (std::vector<std::string>{"2:4", "3:4", "5:107", "5:207", "4:4"}));
+    EXPECT_EQ(Profile::Instance()->Level(), 5);
 }
 
 TEST(GameplayRules, WinGemsRoundHalvesToEven) {
