@@ -1,9 +1,9 @@
 #include "app/device/Utils.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/ui/Toasts.h"
@@ -11,6 +11,7 @@
 namespace wob {
 
 void Utils::Toast(const std::string& message) {
+    InitPlugin();
     Log::Info("Toast: " + message);
     Toasts::Show(message);
 }
@@ -19,6 +20,8 @@ void Utils::SetLayerRecursively(GameObject* obj, int newLayer) {
     if (!obj) return;
     obj->SetLayer(newLayer);
     for (Transform* child : obj->transform().Children()) SetLayerRecursively(&child->gameObject(), newLayer);
+}
+
 namespace {
 // Set once for the life of the process, like the bridge it stands for.
 bool pluginReady = false;

@@ -21,6 +21,7 @@ public:
     // Puts `obj` and everything below it on render layer `newLayer`, depth first in child
     // order. Nothing for an empty object.
     static void SetLayerRecursively(GameObject* obj, int newLayer);
+
     // The game is laid out and played as on a phone on every platform (touch first, portrait
     // screens), so code that asks takes the phone's path.
     static constexpr bool MobilePlatform = true;
