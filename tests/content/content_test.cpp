@@ -24,6 +24,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
 #include "blob/body/BlobRenderer.h"
 #include "engine/device/Screen.h"
@@ -221,6 +222,8 @@ TEST_F(ContentTest, TheChaseCameraFramesTheRoadAndTheBlobAtEveryWindowShape) {
     Frames(1);
     Camera* camera = run->GetCamera();
     Character* runner = run->GetCharacter();
+    // Whatever the fog hides fully is still drawn (into the sky), not cut off before it.
+    EXPECT_GT(camera->farClipPlane, RenderSettings::fogEndDistance);
     const int width = Screen::width, height = Screen::height;
     for (KeyCode side : {KeyCode::RightArrow, KeyCode::LeftArrow}) {
         Input::SetKey(side, true);

@@ -23,11 +23,28 @@ constexpr int kLitFloats = 12;          // position 3, normal 3, uv 2, colour 4
 constexpr long long kKeepFrames = 600;  // unused GPU copies go after about ten seconds
 constexpr int kTextPixels = 64;         // 3D text is rasterised at this size and scaled
 
-void SetFog(GLint mode, GLint color, GLint params, bool on) {
-    glUniform1i(mode, on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
+template <class FogUniforms>
+void FindFog(GLuint p, FogUniforms& u) {
+    u.mode = glGetUniformLocation(p, "uFogMode");
+    u.color = glGetUniformLocation(p, "uFogColor");
+    u.params = glGetUniformLocation(p, "uFogParams");
+    u.sky = glGetUniformLocation(p, "uFogSky");
+    u.skyTop = glGetUniformLocation(p, "uSkyTop");
+    u.skyHorizon = glGetUniformLocation(p, "uSkyHorizon");
+}
+
+// `sky`: the view draws the sky, so the fog fades into it.
+template <class FogUniforms>
+void SetFog(const FogUniforms& u, bool on, bool sky) {
+    glUniform1i(u.mode, on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
     const Color& c = RenderSettings::fogColor;
-    glUniform4f(color, c.r, c.g, c.b, c.a);
-    glUniform3f(params, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    glUniform4f(u.color, c.r, c.g, c.b, c.a);
+    glUniform3f(u.params, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    glUniform1i(u.sky, sky ? 1 : 0);
+    const Color& top = RenderSettings::skyTopColor;
+    const Color& horizon = RenderSettings::skyHorizonColor;
+    glUniform3f(u.skyTop, top.r, top.g, top.b);
+    glUniform3f(u.skyHorizon, horizon.r, horizon.g, horizon.b);
 }
 
 void GetLit(GLuint p, auto& u) {
@@ -44,9 +61,7 @@ void GetLit(GLuint p, auto& u) {
     u.lightDirection = glGetUniformLocation(p, "uLightDirection");
     u.lightColor = glGetUniformLocation(p, "uLightColor");
     u.ambient = glGetUniformLocation(p, "uAmbient");
-    u.fogMode = glGetUniformLocation(p, "uFogMode");
-    u.fogColor = glGetUniformLocation(p, "uFogColor");
-    u.fogParams = glGetUniformLocation(p, "uFogParams");
+    FindFog(p, u.fog);
 }
 
 }  // namespace
@@ -85,13 +100,10 @@ bool GlRenderer::Init(std::string& error) {
     spriteU_.texture = glGetUniformLocation(sprite_, "uTexture");
     spriteU_.mode = glGetUniformLocation(sprite_, "uMode");
     spriteU_.cameraPosition = glGetUniformLocation(sprite_, "uCameraPosition");
-    spriteU_.fogMode = glGetUniformLocation(sprite_, "uFogMode");
-    spriteU_.fogColor = glGetUniformLocation(sprite_, "uFogColor");
-    spriteU_.fogParams = glGetUniformLocation(sprite_, "uFogParams");
+    FindFog(sprite_, spriteU_.fog);
     skyU_.inverseViewProjection = glGetUniformLocation(sky_, "uInverseViewProjection");
     skyU_.cameraPosition = glGetUniformLocation(sky_, "uCameraPosition");
-    skyU_.topColor = glGetUniformLocation(sky_, "uTopColor");
-    skyU_.horizonColor = glGetUniformLocation(sky_, "uHorizonColor");
+    FindFog(sky_, skyU_.fog);
 
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -318,10 +330,7 @@ void GlRenderer::DrawSky(const CameraView& view) {
     const Matrix4x4 inv = (view.projection * view.view).Inverse();
     glUniformMatrix4fv(skyU_.inverseViewProjection, 1, GL_FALSE, inv.m);
     glUniform3f(skyU_.cameraPosition, view.position.x, view.position.y, view.position.z);
-    const Color& top = RenderSettings::skyTopColor;
-    const Color& horizon = RenderSettings::skyHorizonColor;
-    glUniform3f(skyU_.topColor, top.r, top.g, top.b);
-    glUniform3f(skyU_.horizonColor, horizon.r, horizon.g, horizon.b);
+    SetFog(skyU_.fog, !view.overInterface, true);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -338,7 +347,7 @@ void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
     glUniform3f(litU_.lightColor, lc.r, lc.g, lc.b);
     glUniform3f(litU_.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
     glUniform1i(litU_.texture, 0);
-    SetFog(litU_.fogMode, litU_.fogColor, litU_.fogParams, !view.overInterface);
+    SetFog(litU_.fog, !view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
 }
 
 void GlRenderer::DrawMesh(const DrawItem& item) {
@@ -379,12 +388,12 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     ++stats_.drawCalls;
 }
 
-void GlRenderer::UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog) {
+void GlRenderer::UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog, bool skyFog) {
     glUseProgram(sprite_);
     glUniformMatrix4fv(spriteU_.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniform3f(spriteU_.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
     glUniform1i(spriteU_.texture, 0);
-    SetFog(spriteU_.fogMode, spriteU_.fogColor, spriteU_.fogParams, fog);
+    SetFog(spriteU_.fog, fog, skyFog);
 }
 
 void GlRenderer::PushQuad(const Vector3 c[4], const float uv[4][2], const Color& color) {
@@ -528,7 +537,7 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     glCullFace(GL_BACK);
     const Matrix4x4 vp = view.projection * view.view;
     if (!view.shadows.empty()) {
-        UseSprite(vp, view.position, !view.overInterface);
+        UseSprite(vp, view.position, !view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
         DrawShadows(view);
     }
     // Blended items switch programs as their kinds alternate, keeping the far-to-near order.
@@ -539,7 +548,7 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
             if (want == 0)
                 UseLit(view, frame);
             else
-                UseSprite(vp, view.position, !view.overInterface);
+                UseSprite(vp, view.position, !view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
             current = want;
         }
         if (item.kind == DrawItem::Kind::Mesh)

@@ -64,15 +64,21 @@ private:
     struct SpriteVertex {
         float x, y, z, u, v, r, g, b, a;
     };
+    struct FogUniforms {
+        GLint mode, color, params, sky, skyTop, skyHorizon;
+    };
     struct LitUniforms {
         GLint model, viewProjection, normalMatrix, uvTransform, color, texture, hasTexture, unlit, rim, cameraPosition,
-            lightDirection, lightColor, ambient, fogMode, fogColor, fogParams;
+            lightDirection, lightColor, ambient;
+        FogUniforms fog;
     };
     struct SpriteUniforms {
-        GLint viewProjection, texture, mode, cameraPosition, fogMode, fogColor, fogParams;
+        GLint viewProjection, texture, mode, cameraPosition;
+        FogUniforms fog;
     };
     struct SkyUniforms {
-        GLint inverseViewProjection, cameraPosition, topColor, horizonColor;
+        GLint inverseViewProjection, cameraPosition;
+        FogUniforms fog;
     };
 
     GpuMesh* MeshFor(const Mesh& mesh);
@@ -85,7 +91,8 @@ private:
     void DrawText(const DrawItem& item);
     void DrawParticles(const DrawItem& item, const CameraView& view);
     void UseLit(const CameraView& view, const RenderFrame& frame);
-    void UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog);
+    // `skyFog`: the view draws the sky, which the fog fades into.
+    void UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog, bool skyFog = false);
     void PushQuad(const Vector3 corners[4], const float uv[4][2], const Color& color);
     void FlushSprites(GLuint texture, int mode);
     void PaintInterface(const UiDrawList& list);

@@ -29,11 +29,31 @@ void main() {
 }
 )";
 
-// Fog shared by the lit and sprite programs: 0 off, 1 linear, 2 exponential, 3 exp squared.
+// Fog shared by the lit, sprite and sky programs: 0 off, 1 linear, 2 exponential, 3 exp
+// squared. Under a drawn sky (uFogSky 1) the fog is the sky's own colour in the direction looked
+// along, tinted by the fog colour, and the sky takes the same tint: far things fade into the sky
+// behind them instead of standing out as flat cut-outs.
 const char* kFog = R"(
 uniform int uFogMode;
 uniform vec4 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
+uniform int uFogSky;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+const float SKY_FOG_TINT = 0.25;
+vec3 SkyGradient(vec3 dir) {
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 rgb = mix(uSkyHorizon, uSkyTop, sqrt(up));
+    if (dir.y < 0.0) rgb = mix(uSkyHorizon, uSkyHorizon * 0.8, clamp(-dir.y * 3.0, 0.0, 1.0));
+    return rgb;
+}
+vec3 SkyTinted(vec3 dir) {
+    vec3 sky = SkyGradient(dir);
+    return uFogMode == 0 ? sky : mix(sky, uFogColor.rgb, SKY_FOG_TINT);
+}
+vec3 FogColorToward(vec3 dir) {
+    return uFogSky == 1 ? SkyTinted(dir) : uFogColor.rgb;
+}
 float FogFactor(float d) {
     if (uFogMode == 1) {
         float span = uFogParams.y - uFogParams.x;
@@ -83,7 +103,7 @@ void main() {
         float rim = pow(1.0 - abs(dot(n, v)), 3.0) * uRim;
         rgb = rgb * (ambient + uLightColor * diffuse) + uLightColor * gloss + vec3(rim) * (0.6 + 0.4 * wrapped);
     }
-    rgb = mix(uFogColor.rgb, rgb, FogFactor(distance));
+    rgb = mix(FogColorToward(-toCamera / max(distance, 1e-5)), rgb, FogFactor(distance));
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -122,8 +142,10 @@ void main() {
         c.a *= 1.0 - smoothstep(0.15, 1.0, r);
     }
     if (uFogMode != 0) {
-        float f = FogFactor(length(uCameraPosition - vWorld));
-        c.rgb = mix(uFogColor.rgb, c.rgb, f);
+        vec3 fromCamera = vWorld - uCameraPosition;
+        float d = length(fromCamera);
+        float f = FogFactor(d);
+        c.rgb = mix(FogColorToward(fromCamera / max(d, 1e-5)), c.rgb, f);
         if (uMode == 1) c.a *= f;
     }
     if (c.a <= 0.002) discard;
@@ -144,16 +166,11 @@ const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
-uniform vec3 uTopColor;
-uniform vec3 uHorizonColor;
 out vec4 fragColor;
 void main() {
     vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w - uCameraPosition);
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 rgb = mix(uHorizonColor, uTopColor, sqrt(up));
-    if (dir.y < 0.0) rgb = mix(uHorizonColor, uHorizonColor * 0.8, clamp(-dir.y * 3.0, 0.0, 1.0));
-    fragColor = vec4(rgb, 1.0);
+    fragColor = vec4(SkyTinted(dir), 1.0);
 }
 )";
 
@@ -188,7 +205,7 @@ std::string ShaderText(ShaderKind kind, bool vertexStage, bool es) {
             text += vertexStage ? kSpriteVertex : std::string(kFog) + kSpriteFragment;
             break;
         case ShaderKind::Sky:
-            text += vertexStage ? kSkyVertex : kSkyFragment;
+            text += vertexStage ? kSkyVertex : std::string(kFog) + kSkyFragment;
             break;
     }
     return text;

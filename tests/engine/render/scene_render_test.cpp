@@ -86,6 +86,35 @@ TEST_F(SceneRenderTest, LitBoxAndSphereInFog) {
     EXPECT_LT(Distance(Pixel(width_ / 2, height_ - 2), cam->backgroundColor), 0.02f);
 }
 
+// Under a drawn sky the fog fades far things into the sky behind them (tinted by the fog
+// colour), so a tower beyond the fog's end is no flat cut-out against the sky.
+TEST_F(SceneRenderTest, FarThingsFadeIntoTheSkyBehindThem) {
+    OpenWindow(270, 480);
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = Color::black;
+    RenderSettings::fogStartDistance = 10.0f;
+    RenderSettings::fogEndDistance = 30.0f;
+    RenderSettings::skyTopColor = {0.3f, 0.16f, 0.58f, 1.0f};
+    RenderSettings::skyHorizonColor = {0.07f, 0.04f, 0.14f, 1.0f};
+    Camera* cam = MakeCamera({0, 1, -5}, {0, 6, 40});
+    cam->clearFlags = CameraClearFlags::Skybox;
+    MakeLight({0.3f, -1, 0.5f});
+    GameObject* far = Shape("FarTower", Meshes::Box(), Color::white, {0, 12, 40});
+    far->transform().SetLocalScale({4, 12, 4});
+    GameObject* near = Shape("NearBox", Meshes::Box(), Color::white, {0, 2.5f, 6});
+    Render();
+    const std::string shot = Save("sky_fog");
+    const Vector3 tower = cam->WorldToScreenPoint(far->transform().Position());
+    const Color onTower = PixelAt(tower);
+    const Color besideTower = PixelAt(tower + Vector3(cam->WorldToScreenPoint({4.5f, 12, 40}).x - tower.x, 0, 0));
+    EXPECT_LT(Distance(onTower, besideTower), 0.04f)
+        << "tower " << onTower.ToHex() << " against the sky " << besideTower.ToHex() << " in " << shot;
+    EXPECT_GT(Brightness(besideTower), 0.15f) << "the sky is drawn, not black: " << besideTower.ToHex();
+    const Color close = PixelAt(cam->WorldToScreenPoint(near->transform().Position() - Vector3(0, 0, 0.5f)));
+    EXPECT_GT(Distance(close, besideTower), 0.3f) << "near things keep their own colour: " << close.ToHex();
+}
+
 TEST_F(SceneRenderTest, ExponentialFogModesThickenWithDensity) {
     OpenWindow(160, 160);
     RenderSettings::fog = true;
