@@ -154,8 +154,17 @@ int main(int argc, char** argv) {
         // Once, over the first run scene that comes up.
         auto opened = std::make_shared<int>(0);
         *opened = engine.AddHook(wob::FramePhase::AfterFrame, [&engine, screen, opened] {
-            if (!wob::Gameplay::Instance() || wob::SceneMaster::IsShuttingDown()) return;
-            if (wob::SceneMaster* navigator = wob::SceneMaster::Instance()) navigator->OpenScene(*screen);
+            // After the run has put its home screen up: the shop opens over it, the others
+            // replace it as they do after a run.
+            bool homeUp = false;
+            for (int i = 0; i < wob::SceneManager::sceneCount(); ++i)
+                homeUp = homeUp || wob::SceneManager::GetSceneAt(i).name == wob::SceneName(wob::SceneID::Home);
+            if (!homeUp || !wob::Gameplay::Instance() || wob::SceneMaster::IsShuttingDown()) return;
+            if (wob::SceneMaster* navigator = wob::SceneMaster::Instance()) {
+                // Only the shop opens over the home screen; the others come after a run.
+                if (*screen != wob::SceneID::Shop) navigator->CloseScene(wob::SceneID::Home);
+                navigator->OpenScene(*screen);
+            }
             engine.RemoveHook(*opened);
         });
     }

@@ -19,8 +19,9 @@ constexpr float FONT_SIZE = 46.0f;
 constexpr float PAD_X = 56.0f;
 constexpr float PAD_Y = 30.0f;
 constexpr float LINE_HEIGHT = 1.3f;
-// DejaVu Sans Bold runs about this wide per character, in em; enough to size the pill.
-constexpr float CHAR_WIDTH_EM = 0.62f;
+// DejaVu Sans Bold runs about this wide per character, in em (a little over, for small sizes
+// where hinting widens it); enough to size the pill.
+constexpr float CHAR_WIDTH_EM = 0.7f;
 // Where the pill's middle sits, as a share of the window height from the bottom.
 constexpr float HEIGHT_SHARE = 0.2f;
 constexpr const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";

@@ -39,6 +39,7 @@ public:
     void BeginFrame(const RenderFrame& f) override { r_->BeginFrame(f); }
     void DrawView(const CameraView& v, const RenderFrame& f) override { r_->DrawView(v, f); }
     void DrawInterface(const RenderFrame& f) override { r_->DrawInterface(f); }
+    void DrawOverlay(const RenderFrame& f) override { r_->DrawOverlay(f); }
     void EndFrame(const RenderFrame& f) override { r_->EndFrame(f); }
 
 private:

@@ -16,6 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toasts.h"
+#include "engine/ui/UiCamera.h"
 
 namespace wob::test {
 namespace {
@@ -151,6 +153,38 @@ TEST_F(InterfaceRenderTest, InterfaceCameraDrawsOverTheCanvas) {
     // The scene camera's cube is under the full-screen panel; the preview stands over it.
     EXPECT_LT(Distance(PixelAt(camera_->WorldToScreenPoint({-2, 0, -1})), Color::gray), 0.02f) << shot;
     EXPECT_LT(Distance(PixelAt(uiCam->WorldToScreenPoint({2, 0, -1})), Color::blue), 0.02f) << shot;
+}
+
+// A model under a canvas element, on the interface layer, stands where the layout puts it at the
+// canvas's scale; a toast is drawn over it and over everything else.
+TEST_F(InterfaceRenderTest, AModelUnderTheCanvasShowsAtItsElementAndAToastCoversIt) {
+    SetUpCanvas();
+    Box("Panel", {0, 0}, {1080, 1920})->gameObject().AddComponent<Image>()->color = Color::gray;
+    GameObject* uiCamGo = GameObject::Create("Interface Camera");
+    uiCamGo->AddComponent<Camera>()->depth = 1;
+    uiCamGo->AddComponent<UiCamera>();
+    // The toast sits a fifth of the way up the window: canvas y -576 in this layout.
+    RectTransform* slot = Box("Slot", {0, -576}, {10, 10});
+    GameObject* model = GameObject::Create("Model", &slot->transform());
+    model->SetLayer(Graphics::UI_LAYER);
+    model->transform().SetLocalScale({800, 800, 800});
+    model->AddComponent<MeshFilter>()->mesh = Meshes::Box({1, 1, 1});
+    auto m = std::make_shared<Material>(Color::blue);
+    m->unlit = true;
+    model->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+    Render();
+    std::string shot = Save("interface_model");
+    EXPECT_LT(Distance(PixelAt(ToPixel({0, -576})), Color::blue), 0.02f) << shot;
+    EXPECT_LT(Distance(PixelAt(ToPixel({-380, -576})), Color::blue), 0.02f) << "800 canvas units wide: " << shot;
+    EXPECT_LT(Distance(PixelAt(ToPixel({-440, -576})), Color::gray), 0.02f) << shot;
+
+    Toasts::Show("Need more key");
+    Render(30);
+    shot = Save("interface_toast");
+    // The dark pill just above its white words, over the blue model.
+    const Color pill = PixelAt(ToPixel({0, -532}));
+    EXPECT_LT(Brightness(pill), 0.2f) << shot;
+    EXPECT_GT(Distance(pill, Color::blue), 0.5f) << "the toast is drawn after the interface camera: " << shot;
 }
 
 }  // namespace
