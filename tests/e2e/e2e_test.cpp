@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Texture.h"
+#include "engine/storage/SqliteStore.h"
 
 extern char** environ;
 
@@ -372,6 +373,49 @@ TEST(Window, ARunShowsTheRoadAndTheInterface) {
     EXPECT_GT(longestBar, 0.8f) << "no progress bar across the top";
     auto orange = [](const Rgb& c) { return c.r > 0.8f && c.g > 0.45f && c.g < 0.8f && c.b < 0.35f; };
     EXPECT_GT(picture.Share(0.82f, 0.06f, 0.98f, 0.14f, orange), 0.3f) << "no pause button";
+}
+
+// The saved music and sound switches, heard through SDL's disk audio driver (the device's
+// output written to a file in real time, signed 16-bit): both off is silence from the first
+// sample, and each one on alone is heard.
+TEST(Window, TheSavedSoundSwitchesHoldFromTheFirstFrame) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display: run the tests under xvfb-run";
+    struct Case {
+        int music, sound;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE("Music " + std::to_string(c.music) + ", Sound " + std::to_string(c.sound));
+        Scratch scratch("sound-" + std::to_string(c.music) + std::to_string(c.sound));
+        const fs::path data = scratch.dir / "data", raw = scratch.dir / "out.raw";
+        fs::create_directories(data);
+        {
+            auto store = wob::SqliteStore::Open(data / "wobbleway.db");
+            ASSERT_TRUE(store);
+            store->SetInt("Music", c.music);
+            store->SetInt("Sound", c.sound);
+        }
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+        // Seven seconds of level 1: the music from the start, gems and jumps along the way.
+        const GameRun run = RunGame({"--frames", "420", "--autoplay", "--level", "1", "--window", "180x320",
+                                     "--data-dir", data.string(), "--content", WOB_CONTENT_DIR},
+                                    scratch.dir);
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.Describe();
+        const std::string bytes = ReadFile(raw);
+        ASSERT_GT(bytes.size(), 44100u * 4u) << "under a second of output: the device did not run\n" << run.Describe();
+        int peak = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        }
+        if (c.music == 0 && c.sound == 0)
+            EXPECT_EQ(peak, 0) << "both switches off, yet something was heard";
+        else
+            EXPECT_GT(peak, 300) << "a switch is on, yet nothing was heard";
+    }
 }
 
 }  // namespace
