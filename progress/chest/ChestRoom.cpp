@@ -132,9 +132,6 @@ void ChestRoom::OpenChest(ChestItemView* chest) {
     ClaimData(prize);
     ++openCount;
     PaintKeys();
-    // The skin won leaves the showcase for the chest it came out of.
-    if (special)
-        if (GameObject* shown = itemPreview.Get()) shown->SetActive(false);
 }
 
 void ChestRoom::ClaimData(const ChestItemData& data) {

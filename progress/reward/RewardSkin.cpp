@@ -1,6 +1,7 @@
 #include "progress/reward/RewardSkin.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/SceneMaster.h"
 #include "app/SoundControl.h"
@@ -35,6 +36,7 @@ void RewardSkin::Serialize(Archive& ar) {
     ar.Field("globalGemText", globalGemText);
     ar.Field("skinWraper", skinWraper);
     ar.Field("skinClaimed", skinClaimed);
+    ar.Field("skinNameText", skinNameText);
 }
 
 int RewardSkin::PriceFor(int index) const {
@@ -60,6 +62,10 @@ void RewardSkin::OnEnable() {
     skinInProgress = profile && shop ? shop->SkinInProgress(profile->UnlockSkinIndex()) : "";
     // Every skin owned: nothing to offer, nothing to pay.
     if (Button* claim = skinClaimed.Get()) claim->interactable = !skinInProgress.empty();
+    if (Text* name = skinNameText.Get()) {
+        name->text = skinInProgress;
+        for (char& c : name->text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
     if (skinInProgress.empty()) return;
     GameObject* model = shop->GetSkinModel(skinInProgress);
     GameObject* wrapper = skinWraper.Get();

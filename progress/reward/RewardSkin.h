@@ -24,6 +24,8 @@ public:
     Ref<Text> globalGemText;
     Ref<GameObject> skinWraper;
     Ref<Button> skinClaimed;
+    // The name of the skin on offer, in capitals (empty when there is none).
+    Ref<Text> skinNameText;
     // The reward's price by the profile's unlock index; an index past the list pays the last.
     std::array<int, 8> skinPrices{10, 20, 30, 40, 50, 60, 70, 80};
     std::string skinInProgress;

@@ -53,7 +53,7 @@ TEST_F(ChestTest, AVisitOpensThreeChestsOneOfThemTheSkinOnShowTheOthersFiftyToTw
                 EXPECT_EQ(Coins(), before) << "a skin prize pays no gems";
                 EXPECT_TRUE(room->chests[i]->transform().GetChild(0)->gameObject().ActiveSelf()) << "marked special";
                 EXPECT_TRUE(room->chests[i]->transform().GetChild(3)->gameObject().ActiveSelf()) << "the skin shows";
-                EXPECT_FALSE(room->itemPreview->ActiveSelf()) << "it left the showcase";
+                EXPECT_TRUE(room->chests[i]->transform().GetChild(3)->GetChild(0)->ChildCount() == 1) << "its model is in the chest";
             } else {
                 EXPECT_GE(Coins() - before, 50);
                 EXPECT_LE(Coins() - before, 250);

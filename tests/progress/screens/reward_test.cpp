@@ -29,6 +29,7 @@ TEST_F(RewardTest, TheFirstRewardIsJellyForTenGemsClaimedOnceThenSkippingLeavesI
     RewardSkin* screen = OpenReward();
     EXPECT_EQ(screen->skinInProgress, "Jelly");
     EXPECT_EQ(ClaimLabel(screen), "10");
+    EXPECT_EQ(screen->skinNameText->text, "JELLY");
     EXPECT_EQ(screen->globalGemText->text, "12");
     ASSERT_EQ(screen->skinWraper->transform().ChildCount(), 1);
     for (const Transform* part : screen->skinWraper->GetComponentsInChildren<Transform>(true))
