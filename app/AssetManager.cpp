@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "progress/Profile.h"
 #include "run/track/Level.h"
@@ -22,15 +23,43 @@ GameObject* AssetManager::GetLevel() {
     return GetLevel(WrapLevel(profile->Level()));
 }
 
-GameObject* AssetManager::GetLevel(int level) { return Resources::LoadTemplate(LevelPath(level)); }
+GameObject* AssetManager::GetLevel(int level) {
+    const std::string path = LevelPath(level);
+    GameObject* found = Resources::LoadTemplate(path);
+    if (found) Remember(path);
+    return found;
+}
+
+void AssetManager::Remember(const std::string& path) {
+    for (auto it = recentLevels_.begin(); it != recentLevels_.end(); ++it)
+        if (*it == path) {
+            recentLevels_.erase(it);
+            break;
+        }
+    recentLevels_.push_front(path);
+    while (recentLevels_.size() > LEVEL_CACHE_SIZE) {
+        Resources::UnloadTemplate(recentLevels_.back());
+        recentLevels_.pop_back();
+    }
+}
+
+bool AssetManager::Playable(GameObject* found, int level) {
+    if (!found || !found->GetComponent<Level>()) return false;
+    std::string why;
+    if (Level::WithinBuildLimits(*found, why)) return true;
+    Log::Error("AssetManager: " + (Resources::Root() / (LevelPath(level) + ".json")).string() +
+               " asks for more than a level may build: " + why + "; it is not played");
+    Resources::UnloadTemplate(LevelPath(level));
+    return false;
+}
 
 GameObject* AssetManager::GetPlayableLevel(int level, int& played) {
     auto usable = [this](int n) -> GameObject* {
         if (n < 1 || n > LEVEL_COUNT || !Resources::Exists(LevelPath(n))) return nullptr;
         GameObject* found = GetLevel(n);
-        return found && found->GetComponent<Level>() ? found : nullptr;
+        return Playable(found, n) ? found : nullptr;
     };
-    if (GameObject* found = GetLevel(level); found && found->GetComponent<Level>()) {
+    if (GameObject* found = GetLevel(level); Playable(found, level)) {
         played = level;
         return found;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 
 #include "foundation/Singleton.h"
@@ -13,6 +14,9 @@ class AssetManager final : public Singleton<AssetManager> {
     WOB_COMPONENT(AssetManager)
 public:
     static constexpr int LEVEL_COUNT = 110;
+    // Each level template holds its whole tree, and a long session walks through many levels:
+    // only the last few templates asked for stay loaded, so a replay or a retry is still quick.
+    static constexpr size_t LEVEL_CACHE_SIZE = 3;
 
     // The template for the profile's level, wrapped into 1..110 (levels below 1 keep their
     // sign, as the remainder does: 0 stays 0). Null when there is no such template.
@@ -21,11 +25,18 @@ public:
     GameObject* GetLevel(int level);
     // The template for `level` when it loads and holds a `Level`; otherwise the nearest shipped
     // level below it that does, then the nearest above it, so a run can always start. `played`
-    // gets the number used (0 with null, when no shipped level loads at all).
+    // gets the number used (0 with null, when no shipped level loads at all). A level asking for
+    // more than a level may build (`Level::WithinBuildLimits`) is refused by file name.
     GameObject* GetPlayableLevel(int level, int& played);
 
     static int WrapLevel(int profileLevel);
     static std::string LevelPath(int level) { return "Levels/Level" + std::to_string(level); }
+
+private:
+    // A loaded level with a `Level` on its root, within what a level may build (logged when not).
+    static bool Playable(GameObject* found, int level);
+    void Remember(const std::string& path);
+    std::deque<std::string> recentLevels_;  // most recent first
 };
 
 }  // namespace wob

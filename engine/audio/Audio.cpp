@@ -32,14 +32,23 @@ SoundEvent EventFor(const AudioSource& source, const AudioClip& clip, float scal
 
 // ------------------------------------------------------------------ recorder
 
+void RecordingAudioOutput::Record(SoundEvent event) {
+    if (played.size() >= MAX_RECORDED) {
+        const size_t half = MAX_RECORDED / 2;
+        played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(half));
+        dropped += half;
+    }
+    played.push_back(std::move(event));
+}
+
 void RecordingAudioOutput::Play(AudioSource& source, std::shared_ptr<AudioClip> clip) {
-    played.push_back(EventFor(source, *clip, 1.0f, false));
+    Record(EventFor(source, *clip, 1.0f, false));
     Forget(source);
     voices_.push_back({source.GetInstanceID(), Now(), clip->Length(), source.loop});
 }
 
 void RecordingAudioOutput::PlayOneShot(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale) {
-    played.push_back(EventFor(source, *clip, volumeScale, true));
+    Record(EventFor(source, *clip, volumeScale, true));
 }
 
 void RecordingAudioOutput::Stop(AudioSource& source) { Forget(source); }

@@ -43,24 +43,30 @@ struct SoundEvent {
     double time = 0.0;        // real time since start-up when it began
 };
 
-// The headless output: keeps every play and one-shot (muted ones too, flagged) and keeps
-// time by the engine's real clock, so `IsPlaying` turns false when a clip has run out.
+// The headless output: keeps the recent plays and one-shots (muted ones too, flagged) and keeps
+// time by the engine's real clock, so `IsPlaying` turns false when a clip has run out. The
+// record is bounded, so hours of headless play do not grow it: past MAX_RECORDED events the
+// oldest half is let go (and counted in `dropped`).
 class RecordingAudioOutput final : public AudioOutput {
 public:
+    static constexpr size_t MAX_RECORDED = 4096;
+
     void Play(AudioSource& source, std::shared_ptr<AudioClip> clip) override;
     void PlayOneShot(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale) override;
     void Stop(AudioSource& source) override;
     bool IsPlaying(const AudioSource& source) const override;
     void Forget(const AudioSource& source) override;
 
-    // Everything recorded, and the part that was heard (not muted).
+    // What is recorded, oldest first, and the part that was heard (not muted).
     std::vector<SoundEvent> played;
+    size_t dropped = 0;
     std::vector<SoundEvent> Audible() const;
     // Heard plays and one-shots of the clip named `clip`.
     size_t Count(const std::string& clip) const;
     void Clear() { played.clear(); }
 
 private:
+    void Record(SoundEvent event);
     struct Voice {
         int sourceId;
         double start;

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -51,8 +52,18 @@ public:
     virtual void BeginElement(size_t index) = 0;
     virtual void EndElement() = 0;
     virtual void EndArray() = 0;
+    // Reading: the whole number read for `name` does not fit its field; the field keeps its value.
+    virtual void OutOfRange(const char* name, long long v) { (void)name, (void)v; }
 
 private:
+    template <class T>
+    static bool Fits(long long v) {
+        using Limits = std::numeric_limits<T>;
+        if constexpr (std::is_unsigned_v<T>)
+            return v >= 0 && static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(Limits::max());
+        else
+            return v >= static_cast<long long>(Limits::min()) && v <= static_cast<long long>(Limits::max());
+    }
     template <class T>
     static bool Accepts(Object* o) { return dynamic_cast<T*>(o) != nullptr; }
 };
@@ -84,11 +95,13 @@ void Archive::Field(const char* name, T& value) {
     } else if constexpr (std::is_enum_v<T>) {
         long long v = static_cast<long long>(value);
         Integer(name, v);
-        value = static_cast<T>(v);
+        if (Fits<std::underlying_type_t<T>>(v)) value = static_cast<T>(v);
+        else OutOfRange(name, v);
     } else if constexpr (std::is_integral_v<T>) {
         long long v = static_cast<long long>(value);
         Integer(name, v);
-        value = static_cast<T>(v);
+        if (Fits<T>(v)) value = static_cast<T>(v);
+        else OutOfRange(name, v);
     } else if constexpr (std::is_floating_point_v<T>) {
         double v = static_cast<double>(value);
         Number(name, v);

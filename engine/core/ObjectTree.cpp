@@ -1,6 +1,8 @@
 #include "engine/core/ObjectTree.h"
 
 #include <array>
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <unordered_map>
 #include <variant>
@@ -35,8 +37,13 @@ public:
     }
     void Integer(const char* name, long long& v) override {
         if (const json* j = Get(name)) {
-            if (j->is_number_integer()) v = j->get<long long>();
-            else if (j->is_number()) v = static_cast<long long>(j->get<double>());
+            // Above the signed 64-bit range an integer arrives unsigned; a fraction is cut
+            // toward zero. Anything past what a field can hold keeps the default.
+            if (j->is_number_unsigned() && j->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+                Mismatch(name, "a whole number in range");
+            else if (j->is_number_integer()) v = j->get<long long>();
+            else if (j->is_number() && std::fabs(j->get<double>()) < 9.2e18) v = static_cast<long long>(j->get<double>());
+            else if (j->is_number()) Mismatch(name, "a whole number in range");
             else if (j->is_boolean()) v = j->get<bool>() ? 1 : 0;
             else Mismatch(name, "a whole number");
         }
@@ -152,6 +159,9 @@ public:
     void BeginElement(size_t index) override { stack_.push_back(&(*stack_.back())[index]); }
     void EndElement() override { stack_.pop_back(); }
     void EndArray() override { stack_.pop_back(); }
+    void OutOfRange(const char* name, long long v) override {
+        Problem(name, "is " + std::to_string(v) + ", out of range for it; keeping its default");
+    }
 
     std::string typeName;
 
@@ -423,7 +433,12 @@ struct TreeBuilder {
             go = GameObject::Create(str("name", "GameObject"), parent);
         }
         if (auto it = entry.find("id"); it != entry.end() && it->is_number_integer()) ids[it->get<long long>()] = go;
-        if (auto it = entry.find("layer"); it != entry.end() && it->is_number_integer()) go->SetLayer(it->get<int>());
+        if (auto it = entry.find("layer"); it != entry.end() && it->is_number_integer()) {
+            const bool fits = it->is_number_unsigned() ? it->get<unsigned long long>() <= 31
+                                                       : it->get<long long>() >= 0 && it->get<long long>() <= 31;
+            if (fits) go->SetLayer(it->get<int>());
+            else Log::Warning(context + ": layer of " + go->Name() + " is " + it->dump() + ", not 0 to 31; ignored");
+        }
         if (auto it = entry.find("tag"); it != entry.end() && it->is_string()) go->tag_ = it->get<std::string>();
         if (auto it = entry.find("active"); it != entry.end() && it->is_boolean()) go->activeSelf_ = it->get<bool>();
 

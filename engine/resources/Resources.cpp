@@ -255,6 +255,16 @@ void Resources::UnloadAll() {
     cache->byPath.clear();
 }
 
+void Resources::UnloadTemplate(const std::string& path) {
+    Engine* engine = Engine::TryCurrent();
+    auto* cache = engine ? engine->FindService<TemplateCache>() : nullptr;
+    if (!cache) return;
+    auto it = cache->byPath.find(path);
+    if (it == cache->byPath.end()) return;
+    if (GameObject* root = it->second.Get()) engine->DestroyTemplate(root);
+    cache->byPath.erase(it);
+}
+
 void Resources::InstallHooks() {
     AssetHooks& hooks = AssetHooks::Get();
     hooks.loadAsset = [](const std::string& path, const std::type_info& type) { return LoadAsset(path, type); };

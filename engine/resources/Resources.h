@@ -51,6 +51,9 @@ public:
 
     // Drops every cached asset and destroys the current engine's cached templates.
     static void UnloadAll();
+    // Destroys the current engine's cached template for `path`, if any; the next load builds it
+    // again. Copies made from it are not touched.
+    static void UnloadTemplate(const std::string& path);
 
     // Makes `type` loadable from files with `extension`. `decode` gets the file's bytes and
     // name and returns the asset, or null with `error` set (or after logging itself). Engine

@@ -1,5 +1,8 @@
 #include "run/track/Level.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTree.h"
@@ -11,6 +14,7 @@
 #include "engine/tween/Tweens.h"
 #include "run/GameConstanst.h"
 #include "run/track/EnvironmentPart.h"
+#include "run/track/GroupPath.h"
 #include "run/track/LevelHost.h"
 
 namespace wob {
@@ -54,6 +58,44 @@ float Level::Width() const {
 float Level::TravelTime() const {
     const LevelPart* part = CurrentPart();
     return part && part->Length() > 0.0f ? travelDistance / part->Length() : 0.0f;
+}
+
+bool Level::WithinBuildLimits(const GameObject& root, std::string& why) {
+    size_t objects = 0;
+    std::vector<const Transform*> open{&root.transform()};
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        if (++objects > MAX_LEVEL_OBJECTS) {
+            why = "it holds more than " + std::to_string(MAX_LEVEL_OBJECTS) + " objects";
+            return false;
+        }
+        for (const Transform* child : t->Children()) open.push_back(child);
+        const auto* road = t->gameObject().GetComponent<RoadCreator::GroupPath>();
+        if (!road) continue;
+        const std::string name = "road '" + t->gameObject().Name() + "'";
+        if (road->points.size() > MAX_ROAD_POINTS) {
+            why = name + " has " + std::to_string(road->points.size()) + " points (at most " +
+                  std::to_string(MAX_ROAD_POINTS) + ")";
+            return false;
+        }
+        double length = 0.0;
+        for (size_t i = 0; i < road->points.size(); ++i) {
+            const Vector3& p = road->points[i];
+            for (float c : {p.x, p.y, p.z})
+                if (!(std::fabs(c) <= MAX_COORDINATE)) {
+                    why = name + " has a point out of range (" + std::to_string(c) + ")";
+                    return false;
+                }
+            if (i > 0) length += static_cast<double>(Vector3::Distance(road->points[i - 1], p));
+        }
+        if (length > static_cast<double>(MAX_ROAD_LENGTH)) {
+            why = name + " is " + std::to_string(static_cast<long long>(length)) + " units long (at most " +
+                  std::to_string(static_cast<long long>(MAX_ROAD_LENGTH)) + ")";
+            return false;
+        }
+    }
+    return true;
 }
 
 void Level::Init() {

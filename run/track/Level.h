@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,17 @@ class Level final : public Component {
 public:
     // Name of the template appended as the finish stretch of every level.
     static constexpr const char* FINISH_LINE_TEMPLATE = "FinishLine";
+
+    // What one level may ask the game to build. The longest shipped road is under 300 units
+    // and the largest level under 500 objects; these leave room for much bigger levels while
+    // keeping a damaged or hostile file from asking for gigabytes of road.
+    static constexpr float MAX_ROAD_LENGTH = 20000.0f;      // each road, along its points
+    static constexpr size_t MAX_ROAD_POINTS = 1000;         // control points of each road
+    static constexpr float MAX_COORDINATE = 1.0e6f;         // of every control point
+    static constexpr size_t MAX_LEVEL_OBJECTS = 50000;      // objects in the whole level tree
+    // Whether the level tree under `root` stays within the limits above; `why` names the first
+    // part that does not.
+    static bool WithinBuildLimits(const GameObject& root, std::string& why);
 
     float flySpeedMultiply = 2.0f;
     std::vector<Ref<LevelPart>> levelParts;

@@ -7,6 +7,18 @@
 
 namespace wob::RoadCreator {
 
+namespace {
+// Pieces of a path, from a count worked out in floats: whatever the numbers (infinite, not a
+// number, absurdly large), the result is a count the road can be built with. Levels are checked
+// against far smaller limits before they are built; this only keeps the arithmetic defined.
+constexpr int MAX_STEPS = 1 << 20;
+int StepCount(float estimate) {
+    const float up = std::ceil(estimate);
+    if (!(up > 0.0f)) return 0;
+    return up >= static_cast<float>(MAX_STEPS) ? MAX_STEPS : static_cast<int>(up);
+}
+}  // namespace
+
 Path::Path() {
     evenlySpacedPoints.reserve(2);
     tangents.reserve(2);
@@ -47,7 +59,7 @@ void LinearPath::CalculateEvenlySpacedPoints() {
     // A spacing of zero or less would ask for endless points; one step to the end is the
     // closest sensible piece.
     const float distance = Vector3::Distance(a, b);
-    const int steps = spacing > 0.0f ? static_cast<int>(std::ceil(distance / spacing)) : (distance > 0.0f ? 1 : 0);
+    const int steps = spacing > 0.0f ? StepCount(distance / spacing) : (distance > 0.0f ? 1 : 0);
     for (int j = 1; j <= steps; ++j)
         AddSample(a + (b - a) * (static_cast<float>(j) / static_cast<float>(steps)), direction);
 }
@@ -76,12 +88,14 @@ void CurvePath::CalculateEvenlySpacedPoints() {
 
     const Vector3 s = points[0] + points[1] + points[2];
     const float estimate = (Vector3::Distance(points[0], s) + Vector3::Distance(points[2], s)) * resolution * 10.0f;
-    const int divisions = static_cast<int>(std::ceil(estimate));
+    const int divisions = StepCount(estimate);
     for (int j = 1; j <= divisions; ++j) {
         const float t = static_cast<float>(j) / static_cast<float>(divisions);
         const Vector3 c = GetPointOnCurve(t);
         distanceSinceLastEvenPoint += Vector3::Distance(previousPoints, c);
-        while (distanceSinceLastEvenPoint >= spacing) {
+        // Far enough out, subtracting the spacing no longer changes a float: the cap on samples
+        // ends what would otherwise never end.
+        while (distanceSinceLastEvenPoint >= spacing && evenlySpacedPoints.size() <= static_cast<size_t>(MAX_STEPS)) {
             const float overshoot = distanceSinceLastEvenPoint - spacing;
             const Vector3 point = c + (previousPoints - c).Normalized() * overshoot;
             AddSample(point, EvaluateCurveDerivative(t + overshoot / spacing).Normalized());

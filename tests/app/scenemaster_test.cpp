@@ -264,5 +264,40 @@ TEST_F(SceneMasterTest, LevelTemplatesByNumberWrapAfterTheLastLevel) {
     EXPECT_TRUE(Log::Contains("Levels/Level3"));
 }
 
+TEST_F(SceneMasterTest, OnlyTheLastFewLevelTemplatesStayLoaded) {
+    for (int n = 1; n <= 8; ++n)
+        std::ofstream(root / "Levels" / ("Level" + std::to_string(n) + ".json"))
+            << R"({"name":"Level )" << n << R"(","children":[{"name":"Road"}]})";
+    AssetManager* assets = AssetManager::Instance();
+    std::vector<Ref<GameObject>> templates;
+    for (int n = 1; n <= 8; ++n) templates.emplace_back(assets->GetLevel(n));
+    size_t alive = 0;
+    for (const auto& t : templates) alive += t ? 1 : 0;
+    EXPECT_EQ(alive, AssetManager::LEVEL_CACHE_SIZE);
+    EXPECT_TRUE(templates[7] && templates[6] && templates[5]) << "the most recent ones are kept";
+    // A kept level comes back as the same template and counts as recent again.
+    EXPECT_EQ(assets->GetLevel(6), templates[5].Get());
+    assets->GetLevel(1);
+    assets->GetLevel(2);
+    EXPECT_TRUE(templates[5]) << "level 6 was asked for again, so 8 went first";
+    EXPECT_FALSE(templates[7]);
+    ASSERT_NE(assets->GetLevel(8), nullptr) << "an unloaded level loads again";
+    EXPECT_EQ(assets->GetLevel(8)->Name(), "Level 8");
+}
+
+TEST_F(SceneMasterTest, ALevelAskingForTooMuchRoadIsRefusedByFileAndTheNearestLevelPlays) {
+    std::ofstream(root / "Levels" / "Level1.json")
+        << R"({"name":"Level 1","components":[{"type":"Level"}]})";
+    // 84 bytes of level asking for a road a billion units long.
+    std::ofstream(root / "Levels" / "Level2.json")
+        << R"({"components":[{"type":"Level"}],"children":[{"components":[{"type":"GroupPath","points":[[0,0,0],[0,0,1e9]]}]}]})";
+    int played = -1;
+    GameObject* found = AssetManager::Instance()->GetPlayableLevel(2, played);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(played, 1);
+    EXPECT_TRUE(Log::Contains((root / "Levels" / "Level2.json").string() + " asks for more than a level may build",
+                              LogLevel::Error));
+}
+
 }  // namespace
 }  // namespace wob

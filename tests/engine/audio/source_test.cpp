@@ -48,6 +48,21 @@ TEST(AudioSource, PlaysAndOneShotsAreRecordedAtTheirVolumes) {
     EXPECT_FALSE(sfx->isPlaying()) << "one-shots are not the source's own clip";
 }
 
+TEST(AudioSource, TheRecorderKeepsABoundedRecordOfTheLatestSounds) {
+    Engine engine;
+    auto* sfx = GameObject::Create("SoundManager")->AddComponent<AudioSource>();
+    auto gem = Clip("gem", 0.05f);
+    const size_t total = RecordingAudioOutput::MAX_RECORDED * 5 + 7;
+    for (size_t i = 0; i < total; ++i) {
+        sfx->volume = static_cast<float>(i % 100) / 100.0f;
+        sfx->PlayOneShot(gem);
+    }
+    RecordingAudioOutput* rec = engine.Service<Audio>().Recorder();
+    EXPECT_LE(rec->played.size(), RecordingAudioOutput::MAX_RECORDED);
+    EXPECT_EQ(rec->played.size() + rec->dropped, total);
+    EXPECT_FLOAT_EQ(rec->played.back().volume, static_cast<float>((total - 1) % 100) / 100.0f) << "the newest is kept";
+}
+
 TEST(AudioSource, ItsClipPlaysForItsLengthLoopsAndStops) {
     Engine engine;
     auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();

@@ -119,6 +119,35 @@ TEST_F(RefsAndCopies, MalformedTreesAreReportedNotFatal) {
     EXPECT_TRUE(Log::Contains("x.json: the root is not a JSON object", LogLevel::Error));
 }
 
+TEST_F(RefsAndCopies, NumbersOutOfRangeKeepTheirDefaultsAndAreNamedWithTheFile) {
+    struct Case {
+        const char* count;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"4294967297", "Recorder.count is 4294967297, out of range for it"},
+        {"-2147483649", "Recorder.count is -2147483649, out of range"},
+        {"18446744073709551615", "Recorder.count should be a whole number in range"},
+        {"1e300", "Recorder.count should be a whole number in range"},
+        {"-7.9", ""},  // in range: cut toward zero
+    };
+    for (const Case& c : cases) {
+        Log::Clear();
+        auto j = nlohmann::json::parse(std::string(R"({"name":"L","layer":4294967304,"components":[{"type":"Recorder","count":)") +
+                                       c.count + "}]}");
+        GameObject* go = ObjectTree::Load(j, {.context = "Levels/Level9.json"});
+        ASSERT_NE(go, nullptr) << c.count;
+        EXPECT_EQ(go->Layer(), 0) << "a layer past 31 is ignored";
+        EXPECT_TRUE(Log::Contains("Levels/Level9.json: layer of L is 4294967304, not 0 to 31"));
+        if (*c.logged) {
+            EXPECT_EQ(go->GetComponent<Recorder>()->count, 0) << c.count;
+            EXPECT_TRUE(Log::Contains(std::string("Levels/Level9.json: ") + c.logged)) << c.count;
+        } else {
+            EXPECT_EQ(go->GetComponent<Recorder>()->count, -7) << c.count;
+        }
+    }
+}
+
 TEST_F(RefsAndCopies, TemplatesNeverRunAndCopiesDo) {
     auto j = nlohmann::json::parse(R"({"name":"Pickup","components":[{"type":"Recorder","tag":"t"}]})");
     GameObject* tmpl = ObjectTree::Load(j, {.context = "Pickup", .asTemplate = true});

@@ -1,8 +1,11 @@
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "run/track/Level.h"
 #include "run/track/Path.h"
 #include "run/track/TrackFixture.h"
 
@@ -259,6 +262,48 @@ TEST_F(RoadPaths, RoadWithoutItsOwnLookGetsALightTopAndDarkerSides) {
     own->CreateRoad();
     ASSERT_EQ(ownRenderer->SharedMaterials().size(), 1u);
     EXPECT_EQ(ownRenderer->SharedMaterial(), mine);
+}
+
+TEST_F(RoadPaths, LevelsAskingForMoreThanALevelMayBuildAreRefusedByWhatIsWrong) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<Vector3> points;
+        const char* why;  // empty: within the limits
+    };
+    const Case cases[] = {
+        {"longest shipped road, and then some", {Vector3(0, 0, 0), Vector3(0, 0, 300), Vector3(50, 0, 900)}, ""},
+        {"thirty thousand units", {Vector3(0, 0, 0), Vector3(0, 0, 30000)}, "units long"},
+        {"many short legs", std::vector<Vector3>(5000, Vector3(0, 0, 0)), "points (at most"},
+        {"a point at infinity", {Vector3(0, 0, 0), Vector3(inf, 0, 0)}, "out of range"},
+    };
+    for (const Case& c : cases) {
+        GameObject* level = GameObject::Create("Level");
+        GameObject* road = GameObject::Create("Road", &level->transform());
+        road->AddComponent<GroupPath>()->points = c.points;
+        std::string why;
+        EXPECT_EQ(Level::WithinBuildLimits(*level, why), std::string(c.why).empty()) << c.name;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+        if (*c.why) {
+            EXPECT_NE(why.find("road 'Road'"), std::string::npos) << why;
+        }
+    }
+    GameObject* crowded = GameObject::Create("Level");
+    for (size_t i = 0; i < Level::MAX_LEVEL_OBJECTS; ++i) GameObject::Create("Gem", &crowded->transform());
+    std::string why;
+    EXPECT_FALSE(Level::WithinBuildLimits(*crowded, why));
+    EXPECT_NE(why.find("objects"), std::string::npos) << why;
+}
+
+TEST_F(RoadPaths, PiecesOfAbsurdLengthStillGiveABoundedDefinedCount) {
+    for (const Vector3& end : {Vector3(0, 0, 1e30f), Vector3(0, 0, std::numeric_limits<float>::infinity())}) {
+        LinearPath straight;
+        straight.Create({Vector3(0, 0, 0), end}, 0.5f, 10.0f);
+        EXPECT_LE(straight.EvenlyPoints().size(), (1u << 20) + 2u);
+        CurvePath corner;
+        corner.Create({Vector3(0, 0, 0), end, Vector3(1, 0, 0)}, 0.5f, 10.0f);
+        EXPECT_LE(corner.EvenlyPoints().size(), (1u << 20) + 2u);
+    }
 }
 
 }  // namespace
