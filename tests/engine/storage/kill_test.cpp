@@ -79,8 +79,16 @@ TEST(StoreUnderKill, EveryAcknowledgedWriteSurvivesSigkill) {
     uint32_t next = 0;
     int rounds = 0;
     size_t acks = 0;
-    const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (rounds < 60 && std::chrono::steady_clock::now() < stopAt) {
+    // Four seconds is plenty on an idle machine; a loaded one gets more time (up to 30 s) so the
+    // writers still get through enough rounds and writes for the check to mean something.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= start + std::chrono::seconds(30)) return true;
+        const bool usual = rounds >= 60 || now >= start + std::chrono::seconds(4);
+        return usual && rounds >= 20 && acks > 100u;
+    };
+    while (!enough()) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         pid_t pid = fork();
