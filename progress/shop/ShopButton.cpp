@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiActions.h"
 #include "progress/ShopManager.h"
+#include "progress/shop/ShopScene.h"
 
 namespace wob {
 
@@ -22,6 +23,8 @@ void ShopButton::UpdateNotice() {
 }
 
 void ShopButton::OpenShop() {
+    // Already open (a second tap before the shop covered this button): one shop is enough.
+    if (ShopScene::instance.Get()) return;
     if (SoundControl* control = SoundControl::Instance.Get()) control->klik();
     if (SceneMaster::IsShuttingDown()) return;
     SceneMaster* navigator = SceneMaster::Instance();

@@ -216,7 +216,10 @@ TEST_F(ShopScreenTest, TheShopButtonOpensTheShopAndShowsItsNoticeWhileAWonSkinWa
     EXPECT_TRUE(notice->ActiveSelf());
     button->OpenShop();
     Frames(1);
-    EXPECT_TRUE(IsLoaded("Shop"));
+    button->OpenShop();
+    Frames(1);
+    const std::vector<std::string> loaded = Loaded();
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "Shop"), 1) << "a second tap opens no second shop";
     ShopScene* shop = FindObjectOfType<ShopScene>();
     ASSERT_NE(shop, nullptr);
     Tap(shop, "Soap");
