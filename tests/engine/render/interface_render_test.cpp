@@ -179,12 +179,19 @@ TEST_F(InterfaceRenderTest, AModelUnderTheCanvasShowsAtItsElementAndAToastCovers
     EXPECT_LT(Distance(PixelAt(ToPixel({-440, -576})), Color::gray), 0.02f) << shot;
 
     Toasts::Show("Need more key");
-    Render(30);
+    // The toast fades in and out on the real clock, which a loaded machine runs past quickly:
+    // look frame by frame for the pill at full strength.
+    bool covered = false;
+    Color pill;
+    for (int frame = 0; frame < 90 && !covered; ++frame) {
+        Render(1);
+        // The dark pill just above its white words, over the blue model.
+        pill = PixelAt(ToPixel({0, -532}));
+        covered = Brightness(pill) < 0.2f && Distance(pill, Color::blue) > 0.5f;
+    }
     shot = Save("interface_toast");
-    // The dark pill just above its white words, over the blue model.
-    const Color pill = PixelAt(ToPixel({0, -532}));
-    EXPECT_LT(Brightness(pill), 0.2f) << shot;
-    EXPECT_GT(Distance(pill, Color::blue), 0.5f) << "the toast is drawn after the interface camera: " << shot;
+    EXPECT_TRUE(covered) << "the toast is drawn after the interface camera; last pixel " << pill.r << ","
+                         << pill.g << "," << pill.b << " " << shot;
 }
 
 }  // namespace
