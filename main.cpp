@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
         cli.add_option("--fixed-dt", fixedDt, "Frame time in seconds: of every headless frame, and in a window when given");
     cli.add_option("--seed", seed, "Seed of the game's random numbers");
     cli.add_option("--level", level, "Start at this level number");
+    std::string compute = "auto";
+    cli.add_option("--compute", compute, "Where compute kernels run in a window: auto, gpu or cpu")
+        ->check(CLI::IsMember({"auto", "gpu", "cpu"}));
     cli.add_option("--scene", scene, "Start in this scene instead of the boot scene, e.g. Garden1");
     cli.add_flag("--autoplay", autoplay, "Let the autopilot play; each run ends with one line of JSON on stdout");
     cli.add_flag("--autoplay-seek-hazards", seekHazards, "The autopilot runs into hazards instead of round them");
@@ -70,6 +73,9 @@ int main(int argc, char** argv) {
     options.fixedFramesInWindow = fixedDtOption->count() > 0;
     options.fullscreen = fullscreen;
     options.screenshot = screenshot;
+    options.compute = compute == "gpu" ? wob::ComputeChoice::Gpu
+                      : compute == "cpu" ? wob::ComputeChoice::Cpu
+                                         : wob::ComputeChoice::Auto;
     if (std::sscanf(window.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
         options.height <= 0) {
         std::fprintf(stderr, "--window wants WxH, such as 540x960; got '%s'\n", window.c_str());

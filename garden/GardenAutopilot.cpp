@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Compute.h"
 #include "engine/render/Texture.h"
 #include "engine/scenes/SceneManager.h"
 #include "garden/GrassPatchActivator.h"
@@ -36,6 +37,7 @@ std::string GardenReport::ToJson() const {
     j["coverage"] = coverage;
     j["frames"] = frames;
     j["clippings"] = clippings;
+    j["compute"] = compute;
     return j.dump();
 }
 
@@ -158,6 +160,7 @@ void GardenAutopilot::Finish(const std::string& outcome) {
     done_ = true;
     report_.outcome = outcome;
     report_.frames = frames_;
+    report_.compute = Compute::Device().Name();
     Input::SetMouseButton(0, false);
     if (print_) {
         std::printf("%s\n", report_.ToJson().c_str());

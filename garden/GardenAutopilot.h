@@ -20,6 +20,8 @@ struct GardenReport {
     float coverage = 0.0f;
     int frames = 0;
     long long clippings = 0;
+    // Where the kernels ran: "CPU" or the GPU device's name.
+    std::string compute;
 
     std::string ToJson() const;
 };

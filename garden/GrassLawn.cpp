@@ -38,7 +38,7 @@ std::shared_ptr<Texture2D> GrassLawn::GrowColours(int size, int seed, Color root
             const float fx = static_cast<float>(x) * k, fy = static_cast<float>(y) * k;
             const float broad = 0.5f + 0.25f * std::sin(fx * 2.0f + phase1) * std::cos(fy * 3.0f + phase2) +
                                 0.2f * std::sin((fx + fy) * 5.0f + phase2);
-            const float t = std::clamp(broad + random.Range(-0.15f, 0.15f), 0.0f, 1.0f);
+            const float t = std::clamp(broad + random.Range(-0.05f, 0.05f), 0.0f, 1.0f);
             Color c = Color::Lerp(root, tip, t);
             if (random.Value() < flowerShare) c = flower;
             c.a = 1.0f;

@@ -117,31 +117,51 @@ void GrassPatchActivator::Update() {
 void GrassPatchActivator::SpawnChanges(const std::vector<PixelChange>& records, int width, int height) {
     const Transform* a = uv00.Get();
     const Transform* b = uv11.Get();
+    restarts_ = 0;
     if (!a || !b || width <= 0 || height <= 0) return;
     const Vector3 p0 = a->Position(), p1 = b->Position();
     const float y = transform().Position().y + CLIPPINGS_HEIGHT;
+    // A restarted effect bursts once, where it stands when it next runs: an effect spawned
+    // into several times in one walk bursts once, at the place it was given last.
+    std::vector<bool> spawnedInto(particlePool.size(), false);
     for (const PixelChange& r : records) {
         if (!(std::fabs(r.change) > GrassKernels::CHANGE_THRESHOLD)) continue;
         const Vector3 at(r.x / static_cast<float>(width) * (p1.x - p0.x) + p0.x, y,
                          r.y / static_cast<float>(height) * (p1.z - p0.z) + p0.z);
-        SpawnClippings(at, Color(r.r, r.g, r.b, 1.0f));
+        const int slot = PlaceClippings(at, Color(r.r, r.g, r.b, 1.0f));
+        if (slot >= 0) spawnedInto[static_cast<size_t>(slot)] = true;
     }
+    for (size_t slot = 0; slot < spawnedInto.size(); ++slot)
+        if (spawnedInto[slot]) Restart(static_cast<int>(slot));
 }
 
 void GrassPatchActivator::SpawnClippings(const Vector3& position, const Color& color) {
-    if (particlePool.empty()) return;
-    particleIndex = ((particleIndex % POOL_SIZE) + POOL_SIZE) % POOL_SIZE;
-    ParticleSystem* effect = particleIndex < static_cast<int>(particlePool.size())
-                                 ? particlePool[static_cast<size_t>(particleIndex)].Get()
-                                 : nullptr;
-    particleIndex = (particleIndex + 1) % POOL_SIZE;
+    restarts_ = 0;
+    const int slot = PlaceClippings(position, color);
+    if (slot >= 0) Restart(slot);
+}
+
+int GrassPatchActivator::PlaceClippings(const Vector3& position, const Color& color) {
+    if (particlePool.empty()) return -1;
+    const int slot = ((particleIndex % POOL_SIZE) + POOL_SIZE) % POOL_SIZE;
+    particleIndex = (slot + 1) % POOL_SIZE;
     ++spawned_;
-    if (!effect) return;
+    ParticleSystem* effect =
+        slot < static_cast<int>(particlePool.size()) ? particlePool[static_cast<size_t>(slot)].Get() : nullptr;
+    if (!effect) return -1;
     effect->startColor = color;
+    // Placed before the restart, so the burst leaves from the cut.
+    effect->transform().SetPositionAndRotation(position, Quaternion::LookRotation(Vector3::up, Vector3::forward));
     effect->gameObject().SetActive(true);
+    return slot;
+}
+
+void GrassPatchActivator::Restart(int slot) {
+    ParticleSystem* effect = particlePool[static_cast<size_t>(slot)].Get();
+    if (!effect) return;
     effect->Stop();
     effect->Play();
-    effect->transform().SetPositionAndRotation(position, Quaternion::LookRotation(Vector3::up, Vector3::forward));
+    ++restarts_;
 }
 
 void GrassPatchActivator::OnDestroy() {

@@ -53,6 +53,8 @@ public:
     void SpawnChanges(const std::vector<PixelChange>& records, int width, int height);
     // Restarts the effect in the next pool slot (the oldest one once all 40 are in use).
     void SpawnClippings(const Vector3& position, const Color& color);
+    // Bursts this frame (one per slot that was spawned into, at the place it was given last).
+    int RestartsLastWalk() const { return restarts_; }
     // Clippings spawned since the patch started, for the garden's figures.
     long long ClippingsSpawned() const { return spawned_; }
 
@@ -64,7 +66,12 @@ public:
     void Serialize(Archive& ar) override;
 
 private:
+    // Takes the next slot, colours and places its effect; returns the slot or -1.
+    int PlaceClippings(const Vector3& position, const Color& color);
+    void Restart(int slot);
+
     long long spawned_ = 0;
+    int restarts_ = 0;
 };
 
 }  // namespace wob

@@ -5,6 +5,11 @@ namespace wob {
 
 class Engine;
 
+// Where compute kernels run in a window: `Auto` on the GPU when it has compute shaders and is
+// not a software rasteriser (there the CPU reference is faster), `Gpu` whenever it has them,
+// `Cpu` always on the processor. Headless always runs them on the processor.
+enum class ComputeChoice { Auto, Gpu, Cpu };
+
 struct BackendOptions {
     int width = 540;
     int height = 960;
@@ -17,6 +22,7 @@ struct BackendOptions {
     bool fixedFramesInWindow = false;
     std::string screenshot;            // PNG written after the last frame (window only)
     std::string title = "Wobbleway";
+    ComputeChoice compute = ComputeChoice::Auto;
 };
 
 // Drives the engine's frames: the window backend from real time and window events, the

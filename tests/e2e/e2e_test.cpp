@@ -418,4 +418,60 @@ TEST(Window, TheSavedSoundSwitchesHoldFromTheFirstFrame) {
     }
 }
 
+// ---- the garden ------------------------------------------------------------------------------
+
+TEST(Garden, TheAutopilotCutsTheFirstGardenHeadless) {
+    Scratch scratch("garden");
+    const GameRun run = RunGame({"--headless", "--scene", "Garden1", "--autoplay", "--data-dir",
+                                 (scratch.dir / "data").string(), "--content", WOB_CONTENT_DIR},
+                                scratch.dir);
+    ASSERT_EQ(run.exitCode, 0) << run.Describe();
+    ASSERT_EQ(run.reports.size(), 1u) << run.Describe();
+    const json& r = run.reports[0];
+    EXPECT_EQ(r.value("outcome", ""), "cut") << r.dump();
+    EXPECT_EQ(r.value("scene", ""), "Garden1") << r.dump();
+    EXPECT_GT(r.value("coverage", 0.0), 0.95) << r.dump();
+    EXPECT_GT(r.value("frames", 0), 0) << r.dump();
+    EXPECT_EQ(r.value("compute", ""), "CPU") << r.dump();
+
+    const GameRun missing = RunGame({"--headless", "--scene", "NoSuchGarden", "--content", WOB_CONTENT_DIR,
+                                     "--data-dir", (scratch.dir / "data").string()},
+                                    scratch.dir);
+    EXPECT_EQ(missing.exitCode, 2) << missing.Describe();
+    EXPECT_NE(missing.err.find("NoSuchGarden"), std::string::npos) << missing.Describe();
+}
+
+// Before: the lawn stands; after the autopilot, with the kernels on the GPU: it is cut where
+// the brush went, which is everywhere but a sliver.
+TEST(Window, TheGardenIsCutWhereTheBrushWent) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display: run the tests under xvfb-run";
+    Scratch scratch("garden-window");
+    const fs::path before = scratch.dir / "before.png", after = scratch.dir / "after.png";
+    const std::vector<std::string> common{"--scene", "Garden1", "--window", "540x960", "--data-dir",
+                                          (scratch.dir / "data").string(), "--content", WOB_CONTENT_DIR};
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), common.begin(), common.end());
+        return args;
+    };
+    const GameRun first = RunGame(with({"--frames", "3", "--screenshot", before.string()}), scratch.dir);
+    ASSERT_EQ(first.exitCode, 0) << first.Describe();
+    const GameRun cut = RunGame(with({"--autoplay", "--compute", "gpu", "--screenshot", after.string()}), scratch.dir);
+    ASSERT_EQ(cut.exitCode, 0) << cut.Describe();
+    ASSERT_EQ(cut.reports.size(), 1u) << cut.Describe();
+    EXPECT_EQ(cut.reports[0].value("outcome", ""), "cut") << cut.reports[0].dump();
+    EXPECT_EQ(cut.reports[0].value("compute", ""), "OpenGL compute") << cut.reports[0].dump();
+    EXPECT_GT(cut.reports[0].value("coverage", 0.0), 0.95) << cut.reports[0].dump();
+
+    Shot standing, mown;
+    ASSERT_TRUE(standing.Load(before)) << first.Describe();
+    ASSERT_TRUE(mown.Load(after)) << cut.Describe();
+    // Tall grass is green; the mown lawn is the straw colour of the garden's cut grass.
+    auto green = [](const Rgb& c) { return c.g > 0.25f && c.r < 0.7f * c.g; };
+    auto straw = [](const Rgb& c) { return c.g > 0.25f && c.r > 0.8f * c.g && c.b < 0.7f * c.g; };
+    EXPECT_GT(standing.Share(0.25f, 0.45f, 0.75f, 0.62f, green), 0.9f) << before;
+    EXPECT_LT(standing.Share(0.25f, 0.45f, 0.75f, 0.62f, straw), 0.05f) << before;
+    EXPECT_GT(mown.Share(0.25f, 0.45f, 0.75f, 0.62f, straw), 0.9f) << after;
+}
+
 }  // namespace

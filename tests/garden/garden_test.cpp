@@ -2,7 +2,13 @@
 // autopilot cutting a shipped garden headless.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -27,62 +33,10 @@
 #include "garden/GrassPatchActivator.h"
 #include "garden/PercentageChecker.h"
 #include "garden/PositionPainter.h"
+#include "KernelRuns.h"
 
 namespace wob {
 namespace {
-
-// A random-write texture whose red channel is `red(x, y)`.
-template <class F>
-std::shared_ptr<RenderTexture> Picture(int w, int h, F red) {
-    auto t = std::make_shared<RenderTexture>(w, h, 0, true);
-    uint8_t* p = t->MutablePixels();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* px = p + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-            px[0] = static_cast<uint8_t>(red(x, y));
-            px[1] = static_cast<uint8_t>(x);
-            px[2] = static_cast<uint8_t>(y);
-            px[3] = 255;
-        }
-    t->MarkChanged();
-    return t;
-}
-
-// Runs the change kernel over `now` against `before` with the given group counts.
-std::vector<PixelChange> FindChanges(const std::shared_ptr<RenderTexture>& now, const std::shared_ptr<RenderTexture>& before,
-                                     int groupsX, int groupsY) {
-    auto cs = GrassKernels::Changes();
-    auto grass = Picture(now->Width(), now->Height(), [](int, int) { return 0; });
-    auto results = std::make_shared<ComputeBuffer>(now->Width() * now->Height(), 24);
-    auto count = std::make_shared<ComputeBuffer>(1, 4);
-    cs->SetTexture(0, "GrassTXT", grass);
-    cs->SetTexture(0, "InputTXT", now);
-    cs->SetTexture(0, "LastInputTXT", before);
-    cs->SetBuffer(0, "results", results);
-    cs->SetBuffer(0, "resultCount", count);
-    cs->SetFloat("width", static_cast<float>(now->Width()));
-    cs->SetFloat("txtW", static_cast<float>(grass->Width()));
-    cs->SetFloat("txtH", static_cast<float>(grass->Height()));
-    cs->Dispatch(0, groupsX, groupsY, 1);
-    uint32_t n = 0;
-    count->GetBytes(&n, 0, 4);
-    std::vector<PixelChange> out(n);
-    if (n) results->GetData(out.data(), 0, static_cast<int>(n));
-    return out;
-}
-
-float Coverage(const std::shared_ptr<RenderTexture>& t, int groupsX, int groupsY) {
-    auto cs = GrassKernels::Coverage();
-    const int kernel = cs->FindKernel("CSMain");
-    auto sums = std::make_shared<ComputeBuffer>(groupsX * groupsY, 4);
-    cs->SetTexture(kernel, "Input", t);
-    cs->SetBuffer(kernel, "diffSum", sums);
-    cs->SetFloat("resolution", static_cast<float>(t->Width()));
-    cs->Dispatch(kernel, groupsX, groupsY, 1);
-    std::vector<float> r(static_cast<size_t>(groupsX * groupsY));
-    sums->GetData(r);
-    return PercentageChecker::Coverage(r, static_cast<long long>(t->Width()) * t->Height());
-}
 
 TEST(GrassKernels, ChangeIsAboveTheThresholdEitherWay) {
     // Steps of red out of 255: 25 is 0.098, 26 is 0.102; cutting and growing back both count.
@@ -123,6 +77,29 @@ TEST(GrassKernels, GroupsRoundedUpReachTheEdgeOfOddSizes) {
     EXPECT_FLOAT_EQ(Coverage(cut, gx, gy), 1.0f);
     auto half = Picture(13, 11, [](int x, int) { return x < 6 ? 255 : 0; });
     EXPECT_NEAR(Coverage(half, gx, gy), 6.0f / 13.0f, 1e-6f);
+}
+
+// Khronos' reference compiler reads the GPU kernels as a desktop driver would, so a fault in
+// them shows on machines without a GPU too.
+TEST(GrassKernels, GpuSourcesPassTheReferenceCompiler) {
+    ASSERT_EQ(std::system("command -v glslangValidator >/dev/null 2>&1"), 0) << "glslangValidator is missing";
+    const auto dir = std::filesystem::temp_directory_path() / ("wob-kernels-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const auto& shader : {GrassKernels::Changes(), GrassKernels::Coverage()}) {
+        ASSERT_NE(shader, nullptr);
+        for (int k = 0; k < shader->KernelCount(); ++k) {
+            const auto file = dir / (shader->Name() + "-" + shader->Kernel(k).name + ".comp");
+            std::ofstream(file) << "#version 430 core\n" << shader->Kernel(k).glsl;
+            std::string output;
+            FILE* pipe = popen(("glslangValidator '" + file.string() + "' 2>&1").c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            char chunk[512];
+            while (std::fgets(chunk, sizeof(chunk), pipe)) output += chunk;
+            const int status = pclose(pipe);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file << ":\n" << output;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 class GardenTest : public ::testing::Test {
@@ -167,6 +144,7 @@ TEST_F(GardenTest, ClippingsSpawnAboveTheThresholdAtTheMappedPoint) {
     EXPECT_EQ(patch->ClippingsSpawned(), 0);
     patch->SpawnChanges({{64, 192, 0.11f, 0.2f, 0.6f, 0.1f}, {0, 0, -0.11f, 1, 1, 1}}, 256, 256);
     EXPECT_EQ(patch->ClippingsSpawned(), 2);
+    EXPECT_EQ(patch->RestartsLastWalk(), 2);
     ParticleSystem* first = patch->particlePool[0].Get();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->gameObject().ActiveSelf());
@@ -182,6 +160,7 @@ TEST_F(GardenTest, MoreThanFortyClippingsReuseTheOldestSlots) {
     for (int i = 0; i < 45; ++i) many.push_back({static_cast<float>(i), 0, 1.0f, 0, 1, 0});
     patch->SpawnChanges(many, 100, 100);
     EXPECT_EQ(patch->particleIndex, 5);
+    EXPECT_EQ(patch->RestartsLastWalk(), 40) << "each effect bursts once, from the last place it was given";
     // Slots 0..4 hold the last five (40..44); the rest still hold 5..39: the last 40 remain.
     for (int slot = 0; slot < 40; ++slot) {
         const int spawn = slot < 5 ? 40 + slot : slot;

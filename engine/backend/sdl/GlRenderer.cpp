@@ -83,6 +83,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
     glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &black_);
+    glDeleteProgram(grass_);
     glDeleteProgram(lit_);
     glDeleteProgram(sprite_);
     glDeleteProgram(sky_);
@@ -95,7 +97,14 @@ bool GlRenderer::Init(std::string& error) {
     if (!sprite_) return false;
     sky_ = BuildProgram(ShaderKind::Sky, false, error);
     if (!sky_) return false;
+    grass_ = BuildProgram(ShaderKind::Grass, false, error);
+    if (!grass_) return false;
     GetLit(lit_, litU_);
+    GetLit(grass_, grassLitU_);
+    grassU_.noGrass = glGetUniformLocation(grass_, "uNoGrass");
+    grassU_.wind = glGetUniformLocation(grass_, "uWind");
+    grassU_.bladeTiling = glGetUniformLocation(grass_, "uBladeTiling");
+    grassU_.cutColor = glGetUniformLocation(grass_, "uCutColor");
     spriteU_.viewProjection = glGetUniformLocation(sprite_, "uViewProjection");
     spriteU_.texture = glGetUniformLocation(sprite_, "uTexture");
     spriteU_.mode = glGetUniformLocation(sprite_, "uMode");
@@ -127,12 +136,14 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
 
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const uint8_t white[4] = {255, 255, 255, 255}, black[4] = {0, 0, 0, 255};
+    for (auto [texture, pixel] : {std::pair{&white_, white}, std::pair{&black_, black}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     ready_ = true;
     return true;
 }
@@ -222,8 +233,15 @@ GlRenderer::GpuTexture* GlRenderer::TargetFor(RenderTexture& target) {
     if (!g.texture) glGenTextures(1, &g.texture);
     if (!g.framebuffer) glGenFramebuffers(1, &g.framebuffer);
     g.version = target.Version();
+    // A texture refreshed while drawing (a painted one a material samples) must leave the
+    // frame's own target bound.
+    GLint drawing = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
     glBindTexture(GL_TEXTURE_2D, g.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.Width(), target.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // A painted texture brings its CPU picture; a camera's starts empty.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.Width(), target.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 target.CpuPixels());
     const GLint filter = target.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -240,6 +258,7 @@ GlRenderer::GpuTexture* GlRenderer::TargetFor(RenderTexture& target) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error("A render texture of " + std::to_string(target.Width()) + "x" + std::to_string(target.Height()) +
                    " could not be set up for drawing");
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
     return &g;
 }
 
@@ -336,18 +355,30 @@ void GlRenderer::DrawSky(const CameraView& view) {
     ++stats_.drawCalls;
 }
 
-void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
-    glUseProgram(lit_);
+void GlRenderer::SetViewUniforms(const LitUniforms& u, const CameraView& view, const RenderFrame& frame) {
     const Matrix4x4 vp = view.projection * view.view;
-    glUniformMatrix4fv(litU_.viewProjection, 1, GL_FALSE, vp.m);
-    glUniform3f(litU_.cameraPosition, view.position.x, view.position.y, view.position.z);
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, vp.m);
+    glUniform3f(u.cameraPosition, view.position.x, view.position.y, view.position.z);
     const Vector3 d = frame.lightDirection;
-    glUniform3f(litU_.lightDirection, d.x, d.y, d.z);
+    glUniform3f(u.lightDirection, d.x, d.y, d.z);
     const Color lc = frame.hasLight ? frame.lightColor : Color::black;
-    glUniform3f(litU_.lightColor, lc.r, lc.g, lc.b);
-    glUniform3f(litU_.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-    glUniform1i(litU_.texture, 0);
-    SetFog(litU_.fog, !view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
+    glUniform3f(u.lightColor, lc.r, lc.g, lc.b);
+    glUniform3f(u.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform1i(u.texture, 0);
+    SetFog(u.fog, !view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
+}
+void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
+    glUseProgram(grass_);
+    SetViewUniforms(grassLitU_, view, frame);
+    glUniform1i(grassU_.noGrass, 1);
+    glUniform1i(grassU_.wind, 2);
+    glUseProgram(lit_);
+    SetViewUniforms(litU_, view, frame);
+}
+
+void GlRenderer::BindTextureUnit(int unit, const std::shared_ptr<Texture>& texture, GLuint fallback) {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, texture ? TextureFor(*texture) : fallback);
 }
 
 void GlRenderer::DrawMesh(const DrawItem& item) {
@@ -356,22 +387,38 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     const auto [first, count] = g->ranges[static_cast<size_t>(item.subMesh)];
     if (count == 0) return;
     const Material& m = *item.material;
-    glUniformMatrix4fv(litU_.model, 1, GL_FALSE, item.model.m);
+    // A lawn draws with the grass program, then the lit one is back for the next item.
+    const bool lawn = m.shader == "Grass";
+    const LitUniforms& u = lawn ? grassLitU_ : litU_;
+    if (lawn) glUseProgram(grass_);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
     const Matrix4x4 n = item.model.Inverse().Transpose();
     const float normal[9] = {n.m[0], n.m[1], n.m[2], n.m[4], n.m[5], n.m[6], n.m[8], n.m[9], n.m[10]};
-    glUniformMatrix3fv(litU_.normalMatrix, 1, GL_FALSE, normal);
-    glUniform4f(litU_.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                m.mainTextureOffset.y);
-    glUniform4f(litU_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1i(litU_.unlit, m.unlit ? 1 : 0);
-    glUniform1f(litU_.rim, m.rimStrength);
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
+    if (lawn) {
+        glUniform4f(u.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
+        glUniform2f(grassU_.bladeTiling, m.mainTextureScale.x, m.mainTextureScale.y);
+        const Color cut = m.GetColor("_CutColor");
+        glUniform4f(grassU_.cutColor, cut.r, cut.g, cut.b, cut.a);
+        BindTextureUnit(2, m.GetTexture("_WindTex"), black_);
+        BindTextureUnit(1, m.GetTexture("_NoGrassTex"), black_);
+        BindTextureUnit(0, m.GetTexture("_GrassTex"), white_);
+    } else {
+        glUniform4f(u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                    m.mainTextureOffset.y);
+    }
+    glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1i(u.unlit, m.unlit ? 1 : 0);
+    glUniform1f(u.rim, m.rimStrength);
     glActiveTexture(GL_TEXTURE0);
-    if (m.mainTexture) {
+    if (lawn) {
+        // Its three textures are bound above.
+    } else if (m.mainTexture) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(*m.mainTexture));
-        glUniform1i(litU_.hasTexture, 1);
+        glUniform1i(u.hasTexture, 1);
     } else {
         glBindTexture(GL_TEXTURE_2D, white_);
-        glUniform1i(litU_.hasTexture, 0);
+        glUniform1i(u.hasTexture, 0);
     }
     glBindVertexArray(g->vao);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
@@ -385,6 +432,7 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
         glCullFace(GL_BACK);
         if (!culling) glDisable(GL_CULL_FACE);
     }
+    if (lawn) glUseProgram(lit_);
     ++stats_.drawCalls;
 }
 

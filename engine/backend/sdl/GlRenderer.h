@@ -76,6 +76,9 @@ private:
         GLint viewProjection, texture, mode, cameraPosition;
         FogUniforms fog;
     };
+    struct GrassUniforms {
+        GLint noGrass, wind, bladeTiling, cutColor;
+    };
     struct SkyUniforms {
         GLint inverseViewProjection, cameraPosition;
         FogUniforms fog;
@@ -91,6 +94,8 @@ private:
     void DrawText(const DrawItem& item);
     void DrawParticles(const DrawItem& item, const CameraView& view);
     void UseLit(const CameraView& view, const RenderFrame& frame);
+    void SetViewUniforms(const LitUniforms& u, const CameraView& view, const RenderFrame& frame);
+    void BindTextureUnit(int unit, const std::shared_ptr<Texture>& texture, GLuint fallback);
     // `skyFog`: the view draws the sky, which the fog fades into.
     void UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog, bool skyFog = false);
     void PushQuad(const Vector3 corners[4], const float uv[4][2], const Color& color);
@@ -99,11 +104,13 @@ private:
     void CollectGarbage();
 
     bool ready_ = false;
-    GLuint lit_ = 0, sprite_ = 0, sky_ = 0;
+    GLuint lit_ = 0, sprite_ = 0, sky_ = 0, grass_ = 0;
     LitUniforms litU_{};
+    LitUniforms grassLitU_{};
+    GrassUniforms grassU_{};
     SpriteUniforms spriteU_{};
     SkyUniforms skyU_{};
-    GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, white_ = 0;
+    GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, white_ = 0, black_ = 0;
     std::vector<SpriteVertex> batch_;
     FontLibrary fonts_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;

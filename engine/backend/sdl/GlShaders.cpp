@@ -108,6 +108,63 @@ void main() {
 }
 )";
 
+// The lawn. vUv runs 0..1 over the patch (the renderer passes no tiling to the vertex stage);
+// uBladeTiling repeats the blade pattern. uTexture: grass colours; uNoGrass red: cut; uWind
+// red: bent.
+const char* kGrassFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform sampler2D uNoGrass;
+uniform sampler2D uWind;
+uniform vec2 uBladeTiling;
+uniform vec4 uCutColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+float Hash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
+void main() {
+    vec3 grass = texture(uTexture, vUv).rgb * uColor.rgb * vColor.rgb;
+    float cut = smoothstep(0.25, 0.75, texture(uNoGrass, vUv).r);
+    float bend = texture(uWind, vUv).r;
+    vec2 t = vUv * uBladeTiling;
+    // Tall grass: rows of thin blades, each with its own height and lean; tips lighter than roots.
+    float row = floor(t.y);
+    float along = t.x * 4.0 + Hash(vec2(row, 7.0)) * 4.0;
+    float id = floor(along);
+    float across = fract(along) - 0.5 - (fract(t.y) - 0.5) * (Hash(vec2(id, row)) - 0.5) * 0.8;
+    float height = mix(0.55, 1.0, Hash(vec2(id, row + 17.0)));
+    float up = fract(t.y);
+    float width = 0.42 * (1.0 - up / height);
+    float onBlade = up < height ? smoothstep(width, width * 0.4, abs(across)) : 0.0;
+    float tall = mix(0.78, mix(0.9, 1.25, up / height), onBlade) * mix(0.92, 1.06, Hash(vec2(id, row + 3.0)));
+    // Bent grass lies flat: smoother, with a sheen where the light catches the flattened blades.
+    float lying = mix(tall, 1.16, bend * 0.8);
+    vec3 standing = grass * lying;
+    // Cut grass: short stubble in the lawn's cut colour, in the mower's light and dark stripes.
+    float stripe = step(0.5, fract(vUv.y * 8.0));
+    float stubble = mix(0.95, 1.03, Hash(floor(t * vec2(6.0, 2.0))));
+    vec3 mown = uCutColor.rgb * stubble * mix(0.93, 1.07, stripe);
+    vec3 rgb = mix(standing, mown, cut);
+    vec3 n = normalize(vNormal);
+    vec3 toCamera = uCameraPosition - vWorld;
+    float distance = length(toCamera);
+    float wrapped = clamp(dot(n, -uLightDirection) * 0.5 + 0.5, 0.0, 1.0);
+    rgb *= uAmbient * (0.8 + 0.2 * n.y) + uLightColor * wrapped * wrapped;
+    rgb = mix(FogColorToward(-toCamera / max(distance, 1e-5)), rgb, FogFactor(distance));
+    fragColor = vec4(rgb, 1.0);
+}
+)";
+
 const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -206,6 +263,9 @@ std::string ShaderText(ShaderKind kind, bool vertexStage, bool es) {
             break;
         case ShaderKind::Sky:
             text += vertexStage ? kSkyVertex : std::string(kFog) + kSkyFragment;
+            break;
+        case ShaderKind::Grass:
+            text += vertexStage ? kLitVertex : std::string(kFog) + kGrassFragment;
             break;
     }
     return text;

@@ -11,8 +11,10 @@ enum class ShaderKind {
     Lit,     // meshes: soft light with a rim, ambient, fog
     Sprite,  // coloured quads from the CPU: 3D text, particles, shadows, the interface
     Sky,     // the gradient sky behind Skybox cameras
+    Grass,   // a lawn: grass colours with blades, cut and bent where painted (the lit vertex stage)
 };
-inline constexpr ShaderKind ALL_SHADER_KINDS[] = {ShaderKind::Lit, ShaderKind::Sprite, ShaderKind::Sky};
+inline constexpr ShaderKind ALL_SHADER_KINDS[] = {ShaderKind::Lit, ShaderKind::Sprite, ShaderKind::Sky,
+                                                  ShaderKind::Grass};
 
 // The full text of one stage: the version line (and precision for ES), then the body.
 std::string ShaderText(ShaderKind kind, bool vertexStage, bool es);

@@ -8,11 +8,13 @@
 #include <map>
 #include <string>
 
+#include "engine/backend/sdl/GlCompute.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/device/Screen.h"
+#include "engine/render/Compute.h"
 #include "engine/render/Graphics.h"
 
 namespace wob {
@@ -54,6 +56,7 @@ struct SdlBackend::State {
     BackendOptions options;
     Engine* engine = nullptr;
     std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<GlComputeDevice> compute;
     std::vector<Handler> handlers;
     int nextHandler = 1;
     bool started = false;
@@ -83,9 +86,12 @@ void SdlBackend::Close() {
     // engine has already gone (a failed start in main), there is nothing to detach.
     if (state_->outputInstalled && Engine::TryCurrent() == state_->engine) {
         if (Graphics* g = state_->engine->FindService<Graphics>()) g->SetOutput(nullptr);
+        if (Compute* c = state_->engine->FindService<Compute>(); c && c->InstalledDevice() == state_->compute.get())
+            c->SetDevice(nullptr);
     }
     state_->outputInstalled = false;
     if (state_->context && state_->window) SDL_GL_MakeCurrent(state_->window, state_->context);
+    state_->compute.reset();
     state_->renderer.reset();
     if (state_->context) SDL_GL_DeleteContext(state_->context);
     if (state_->window) SDL_DestroyWindow(state_->window);
@@ -145,7 +151,8 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
         return false;
     }
     state_->started = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    // 4.3 core first, for compute shaders; the renderer itself needs only 3.3, asked for next.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -160,6 +167,11 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
     }
     state_->fullscreen = options.fullscreen;
     state_->context = SDL_GL_CreateContext(state_->window);
+    if (!state_->context) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        state_->context = SDL_GL_CreateContext(state_->window);
+    }
     if (!state_->context) {
         Log::Error(std::string("Could not create an OpenGL 3.3 context: ") + SDL_GetError());
         return false;
@@ -177,11 +189,31 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
     UpdateDrawableSize();
     Graphics::Of(engine).SetOutput(std::make_unique<ForwardingOutput>(state_->renderer.get()));
     state_->outputInstalled = true;
+    InstallCompute(engine);
     for (auto& [name, install] : Modules()) {
         if (install) install(*this, engine);
     }
     state_->lastCounter = SDL_GetPerformanceCounter();
     return true;
+}
+
+void SdlBackend::InstallCompute(Engine& engine) {
+    const ComputeChoice choice = state_->options.compute;
+    if (choice == ComputeChoice::Cpu) return;
+    if (!GlComputeDevice::Available()) {
+        Log::Info("This OpenGL has no compute shaders; compute kernels run on the CPU");
+        return;
+    }
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                          renderer.find("softpipe") != std::string::npos || renderer.find("SWR") != std::string::npos;
+    if (choice == ComputeChoice::Auto && software) {
+        Log::Info("OpenGL runs in software (" + renderer + "); compute kernels run on the CPU, which is faster here");
+        return;
+    }
+    state_->compute = std::make_unique<GlComputeDevice>();
+    engine.Service<Compute>().SetDevice(state_->compute.get());
 }
 
 void SdlBackend::UpdateDrawableSize() {

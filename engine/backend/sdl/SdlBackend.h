@@ -67,6 +67,8 @@ private:
     struct State;
     void HandleWindowEvent(Engine& engine, const SDL_Event& ev);
     void UpdateDrawableSize();
+    // Puts kernels on the GPU as `BackendOptions::compute` asks and the context allows.
+    void InstallCompute(Engine& engine);
     void SetPaused(Engine& engine, bool minimised, bool focused);
     void Close();
     std::unique_ptr<State> state_;
