@@ -115,6 +115,9 @@ void ChestRoom::PaintKeys() {
     const int left = KeysLeft();
     for (size_t i = 0; i < keys.size(); ++i)
         if (Image* icon = keys[i].Get()) icon->color = static_cast<int>(i) < left ? KEY_LIT : KEY_SPENT;
+    // The guide while keys are left, then the way on.
+    if (GameObject* guide = guideText.Get()) guide->SetActive(left > 0);
+    if (GameObject* claim = claimWraper.Get()) claim->SetActive(left <= 0);
 }
 
 void ChestRoom::OpenChest(ChestItemView* chest) {

@@ -29,6 +29,7 @@ public:
 
     Ref<Transform> chestWraper;
     Ref<GameObject> bestPrizeWraper;
+    // The way on once the visit's keys are spent (the guide shows until then).
     Ref<GameObject> claimWraper;
     Ref<GameObject> gemsModel;
     std::vector<Ref<Image>> keys;

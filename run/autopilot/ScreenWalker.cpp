@@ -100,7 +100,13 @@ bool ScreenWalker::StepAfterRun(double now) {
             return true;
         }
         Report("ChestRoom");
-        room->Close();
+        // The way on that shows once the keys are spent, else the close button.
+        GameObject* onward = room->claimWraper.Get();
+        Button* next = onward && onward->ActiveInHierarchy() ? onward->GetComponent<Button>() : nullptr;
+        if (next)
+            next->onClick.Invoke();
+        else
+            room->Close();
         step_ = 1;
         Pressed(now);
         return true;

@@ -42,6 +42,8 @@ TEST_F(ChestTest, AVisitOpensThreeChestsOneOfThemTheSkinOnShowTheOthersFiftyToTw
         ASSERT_TRUE(room->itemPreview);
         EXPECT_EQ(room->itemPreview->Layer(), GameConstanst::UILayer);
         for (const Ref<Image>& key : room->keys) EXPECT_TRUE(Lit(key));
+        EXPECT_TRUE(room->guideText->ActiveSelf());
+        EXPECT_FALSE(room->claimWraper->ActiveSelf());
 
         int paid = 0;
         for (size_t i = 0; i < 3; ++i) {
@@ -69,6 +71,8 @@ TEST_F(ChestTest, AVisitOpensThreeChestsOneOfThemTheSkinOnShowTheOthersFiftyToTw
             }
         }
         EXPECT_TRUE(ShopManager::Instance()->Owned(room->rewardSkin));
+        EXPECT_FALSE(room->guideText->ActiveSelf());
+        EXPECT_TRUE(room->claimWraper->ActiveSelf()) << "the way on shows once the keys are spent";
         EXPECT_EQ(Coins(), paid);
         EXPECT_EQ(Profile::Instance()->KeyAmount(), 0);
         SceneManager::LoadScene("Gameplay");
