@@ -23,6 +23,7 @@
 #include "blob/pool/CoolPool.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
@@ -376,6 +377,48 @@ TEST_F(ContentTest, TheHomeScreensSettingsPanelSwitchesTheSoundAndStartsTheRun) 
     EXPECT_TRUE(run->IsPlaying()) << "the panel's start button sets the waiting run off";
     EXPECT_TRUE(run->gemCounter->ActiveSelf());
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+// Real taps, through the event system: an open panel of the home screen keeps them from the
+// run's start control beneath, and the gear and the close button answer where they are drawn.
+TEST_F(ContentTest, TapsOnAnOpenHomePanelNeverStartTheRunBeneath) {
+    PlayerPrefs::Use(std::make_unique<MemoryStore>());
+    Profile::Instance()->data.level = 8;  // the rating prompt shows on level 8
+    SceneManager::LoadScene("Gameplay");
+    Frames(3);
+    Gameplay* run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    auto tap = [this](Vector2 at) {
+        Input::SetMousePosition(at);
+        Input::SetMouseButton(0, true);
+        Frames(1);
+        Input::SetMouseButton(0, false);
+        Frames(2);
+    };
+    auto centre = [](const char* name) {
+        GameObject* go = GameObject::Find(name);
+        return go ? RectTransform::Of(*go).WorldRect().Center() : Vector2(-1, -1);
+    };
+    GameObject* prompt = GameObject::Find("Content");
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(prompt->ActiveInHierarchy()) << "the rating prompt shows on level 8";
+    tap(Vector2(Screen::width * 0.5f, Screen::height * 0.1f));  // on the dimmed backdrop
+    EXPECT_FALSE(run->IsPlaying()) << "a tap on the prompt's backdrop reached the start control";
+    tap(centre("Later"));
+    EXPECT_FALSE(prompt->ActiveInHierarchy());
+    EXPECT_FALSE(run->IsPlaying());
+
+    tap(centre("SettingsButton"));
+    GameObject* panel = GameObject::Find("PanelSettings");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveSelf()) << "the gear opens the settings";
+    tap(Vector2(Screen::width * 0.5f, Screen::height * 0.05f));
+    EXPECT_FALSE(run->IsPlaying()) << "a tap on the settings backdrop reached the start control";
+    tap(centre("Close"));
+    EXPECT_FALSE(panel->ActiveSelf());
+    tap(Vector2(Screen::width * 0.5f, Screen::height * 0.5f));
+    EXPECT_TRUE(run->IsPlaying()) << "with the panels closed, a tap starts the run";
+    Input::Reset();
 }
 
 }  // namespace
