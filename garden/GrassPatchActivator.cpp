@@ -109,7 +109,10 @@ void GrassPatchActivator::Update() {
     resultCountBFF->GetBytes(&changed, 0, sizeof(changed));
     results.resize(std::min<size_t>(changed, static_cast<size_t>(resultsBFF->count())));
     if (!results.empty()) resultsBFF->GetData(results.data(), 0, static_cast<int>(results.size()));
-    lastRenderTexture = current;  // the previous copy goes with its last holder
+    // The shader lets go of the copies, so only the current one (kept for the next frame) lives on.
+    cs.SetTexture(0, "InputTXT", nullptr);
+    cs.SetTexture(0, "LastInputTXT", nullptr);
+    lastRenderTexture = current;
 
     SpawnChanges(results, width, height);
 }
