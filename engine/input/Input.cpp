@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct Finger {
     int tapCount = 1;
 };
 
+struct Pad {
+    bool connected = false;
+    Switch buttons[static_cast<int>(GamepadButton::Count)];
+    float axes[static_cast<int>(GamepadAxis::Count)] = {};
+};
+
 struct State {
     Switch mouse[Input::MOUSE_BUTTONS];
     Vector2 mousePosition;
@@ -52,6 +59,11 @@ struct State {
     Switch keys[static_cast<int>(KeyCode::Count)];
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
+    Pad pads[Input::MAX_GAMEPADS];
+    // The pads together, as the frame reads them.
+    Switch padButtons[static_cast<int>(GamepadButton::Count)];
+    float padAxes[static_cast<int>(GamepadAxis::Count)] = {};
+    bool anyPad = false;
 };
 
 State& S() {
@@ -66,6 +78,17 @@ void EnsureService() {
 
 bool ValidButton(int button) { return button >= 0 && button < Input::MOUSE_BUTTONS; }
 bool ValidKey(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
+bool ValidPad(int pad) { return pad >= 0 && pad < Input::MAX_GAMEPADS; }
+bool ValidButton(GamepadButton b) { return b >= GamepadButton::South && b < GamepadButton::Count; }
+bool ValidAxis(GamepadAxis a) { return a >= GamepadAxis::LeftX && a < GamepadAxis::Count; }
+
+float DeadZoned(GamepadAxis axis, float v) {
+    if (axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger) return std::clamp(v, 0.0f, 1.0f);
+    v = std::clamp(v, -1.0f, 1.0f);
+    const float size = std::fabs(v);
+    if (size <= Input::GAMEPAD_DEAD_ZONE) return 0.0f;
+    return (v > 0 ? 1.0f : -1.0f) * (size - Input::GAMEPAD_DEAD_ZONE) / (1.0f - Input::GAMEPAD_DEAD_ZONE);
+}
 
 Finger* LiveFinger(int id) {
     for (auto& f : S().fingers)
@@ -103,10 +126,37 @@ bool Input::AnyKey() {
     return !S().touches.empty();
 }
 
+bool Input::GamepadConnected() { return S().anyPad; }
+bool Input::GetGamepadButton(GamepadButton b) { return ValidButton(b) && S().padButtons[static_cast<int>(b)].held; }
+bool Input::GetGamepadButtonDown(GamepadButton b) { return ValidButton(b) && S().padButtons[static_cast<int>(b)].down; }
+bool Input::GetGamepadButtonUp(GamepadButton b) { return ValidButton(b) && S().padButtons[static_cast<int>(b)].up; }
+float Input::GetGamepadAxis(GamepadAxis a) { return ValidAxis(a) ? S().padAxes[static_cast<int>(a)] : 0.0f; }
+
 void Input::BeginFrame() {
     State& s = S();
     for (auto& b : s.mouse) b.Latch();
     for (auto& k : s.keys) k.Latch();
+    s.anyPad = false;
+    for (const Pad& pad : s.pads) s.anyPad = s.anyPad || pad.connected;
+    for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b) {
+        Switch& all = s.padButtons[b];
+        all = Switch{};
+        for (Pad& pad : s.pads) {
+            Switch& one = pad.buttons[b];
+            one.Latch();
+            all.held = all.held || one.held;
+            all.down = all.down || one.down;
+            all.up = all.up || one.up;
+        }
+        // Let go on one pad while held on another is no release of the pads together.
+        all.up = all.up && !all.held;
+    }
+    for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a) {
+        float best = 0.0f;
+        for (const Pad& pad : s.pads)
+            if (pad.connected && std::fabs(pad.axes[a]) > std::fabs(best)) best = pad.axes[a];
+        s.padAxes[a] = DeadZoned(static_cast<GamepadAxis>(a), best);
+    }
     s.mousePosition = s.fedMousePosition;
 
     s.touches.clear();
@@ -172,6 +222,45 @@ void Input::SetKey(KeyCode key, bool down) {
         return;
     }
     S().keys[static_cast<int>(key)].Feed(down);
+}
+
+void Input::SetGamepadConnected(int pad, bool connected) {
+    EnsureService();
+    if (!ValidPad(pad)) {
+        Log::Warning("Input::SetGamepadConnected: no pad slot " + std::to_string(pad));
+        return;
+    }
+    Pad& p = S().pads[pad];
+    if (!connected) {
+        // Its held buttons read as let go in the next frame, like any release.
+        for (Switch& b : p.buttons) b.Feed(false);
+        for (float& a : p.axes) a = 0.0f;
+    }
+    p.connected = connected;
+}
+
+void Input::SetGamepadButton(int pad, GamepadButton button, bool down) {
+    EnsureService();
+    if (!ValidPad(pad) || !ValidButton(button)) {
+        Log::Warning("Input::SetGamepadButton: no pad " + std::to_string(pad) + " button " +
+                     std::to_string(static_cast<int>(button)));
+        return;
+    }
+    Pad& p = S().pads[pad];
+    p.connected = true;
+    p.buttons[static_cast<int>(button)].Feed(down);
+}
+
+void Input::SetGamepadAxis(int pad, GamepadAxis axis, float value) {
+    EnsureService();
+    if (!ValidPad(pad) || !ValidAxis(axis)) {
+        Log::Warning("Input::SetGamepadAxis: no pad " + std::to_string(pad) + " axis " +
+                     std::to_string(static_cast<int>(axis)));
+        return;
+    }
+    Pad& p = S().pads[pad];
+    p.connected = true;
+    p.axes[static_cast<int>(axis)] = value;
 }
 
 void Input::AddTouch(int fingerId, Vector2 position, TouchPhase phase) {

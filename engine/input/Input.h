@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 #include "engine/math/Vector2.h"
@@ -36,6 +37,17 @@ public:
     static bool GetKeyUp(KeyCode key);
     static bool AnyKey();
 
+    // Game controllers, all connected pads read as one: a button is held while it is held on
+    // any pad, an axis reads the pad that pushes it furthest. Sticks have a dead zone
+    // (`GAMEPAD_DEAD_ZONE`, rescaled so the reading still reaches 1).
+    static constexpr int MAX_GAMEPADS = 4;
+    static constexpr float GAMEPAD_DEAD_ZONE = 0.2f;
+    static bool GamepadConnected();
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    static float GetGamepadAxis(GamepadAxis axis);
+
     // Takes in what was fed since the last call. The input service calls it once per frame.
     static void BeginFrame();
     // Forgets everything, fed and current (a new engine starts from a still input).
@@ -45,6 +57,11 @@ public:
     static void SetMouseButton(int button, bool down);
     static void SetMousePosition(Vector2 position);
     static void SetKey(KeyCode key, bool down);
+    // Pads by slot 0..MAX_GAMEPADS-1. Disconnecting a pad releases its buttons and centres its
+    // axes; feeding a button or an axis of a slot marks that pad connected.
+    static void SetGamepadConnected(int pad, bool connected);
+    static void SetGamepadButton(int pad, GamepadButton button, bool down);
+    static void SetGamepadAxis(int pad, GamepadAxis axis, float value);
     // A finger event: Began puts a finger down, Moved moves it, Ended lifts it, Canceled drops
     // it, Stationary only updates nothing (it is what an unmoved finger reads as).
     static void AddTouch(int fingerId, Vector2 position, TouchPhase phase);

@@ -113,6 +113,12 @@ void Character::DoSwpie() {
     // nothing, miss the finish and still be carried to its end.
     if (Input::GetKey(KeyCode::LeftArrow)) laneTime -= Time::DeltaTime() * swipeSpeed * steerSensitivity;
     if (Input::GetKey(KeyCode::RightArrow)) laneTime += Time::DeltaTime() * swipeSpeed * steerSensitivity;
+    // A game controller steers like the keys: the left stick as far as it is pushed, the pad's
+    // arrows all the way.
+    float pad = Input::GetGamepadAxis(GamepadAxis::LeftX);
+    if (Input::GetGamepadButton(GamepadButton::DpadLeft)) pad -= 1.0f;
+    if (Input::GetGamepadButton(GamepadButton::DpadRight)) pad += 1.0f;
+    laneTime += Time::DeltaTime() * swipeSpeed * steerSensitivity * Mathf::Clamp(pad, -1.0f, 1.0f);
     laneTime = Mathf::Clamp(laneTime, -roadWith, roadWith);
 
     if (body) body->SetLocalPosition(Vector3(laneTime, headY, body->LocalPosition().z));
@@ -122,7 +128,7 @@ void Character::DoSwpie() {
         jumpTime = jumpTotalTime;
         jumping = false;
     }
-    if (Input::GetKeyDown(KeyCode::Space)) Jump();
+    if (Input::GetKeyDown(KeyCode::Space) || Input::GetGamepadButtonDown(GamepadButton::South)) Jump();
     // Applied to the head at the next frame's steering.
     headY = startVelocity * jumpTime - 0.5f * gravity * jumpTime * jumpTime;
 }

@@ -15,6 +15,7 @@
 #include "blob/pickups/BonusCoinElement.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Time.h"
@@ -96,7 +97,25 @@ void Gameplay::Awake() {
     ChangeState(GameState::Init);
 }
 
-void Gameplay::Update() { stateManager.UpdateExecute(); }
+void Gameplay::Update() {
+    if (playOnStart_) {
+        playOnStart_ = false;
+        Play();
+    }
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P) ||
+        Input::GetGamepadButtonDown(GamepadButton::Start))
+        TogglePause();
+    stateManager.UpdateExecute();
+}
+
+void Gameplay::TogglePause() {
+    GameObject* panel = panelPause.Get();
+    GameObject* pause = buttonPause.Get();
+    if (panel && panel->ActiveSelf())
+        panelPauseShow(false);
+    else if (pause && pause->ActiveInHierarchy())
+        panelPauseShow(true);
+}
 
 void Gameplay::OnDestroy() {
     if (instance_.Get() == this) instance_.Reset();
@@ -242,7 +261,13 @@ void Gameplay::Init() {
     if (Text* label = levelProgressText.Get()) label->text = std::to_string(profileLevel);
     SetProgressBarVisible(false);
     if (FinishStage* stage = finishStage.Get()) stage->gameObject().SetActive(false);
-    ShowHomeScreen(true);
+    RestartRequest* restart = Engine::Current().FindService<RestartRequest>();
+    if (restart && restart->startOnLoad) {
+        restart->startOnLoad = false;
+        playOnStart_ = true;
+    } else {
+        ShowHomeScreen(true);
+    }
     playedLevel_ = profileLevel;
     previewedGem_ = 0;
     Announce(GameEvent::OnLevelWarmup, playedLevel_);
@@ -463,6 +488,7 @@ void Gameplay::backToHome() {
 
 void Gameplay::RestartGame() {
     Time::SetTimeScale(1.0f);
+    Engine::Current().Service<RestartRequest>().startOnLoad = true;
     const SceneInfo active = SceneManager::GetActiveScene();
     SceneManager::LoadScene(active.IsValid() ? active.name : SceneName(SceneID::Gameplay));
 }

@@ -6,6 +6,7 @@
 #include "blob/element/ElementHost.h"
 #include "foundation/GameEvent.h"
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/TweenHandle.h"
@@ -116,11 +117,22 @@ public:
     void SetBubbleElementMaterial(const std::shared_ptr<Material>& material) override;
 
     void panelPauseShow(bool open);
+    // Esc, P or a pad's Start: opens the pause panel while the pause button shows, closes it
+    // when it is open.
+    void TogglePause();
     void UpdateSetting();
     void ToggleMusic();
     void ToggleSound();
+    // A fresh run scene with the home screen over it.
     void backToHome();
+    // The same level again, running at once (no home screen to tap through).
     void RestartGame();
+
+    // Kept by the engine across the restart's scene reload: the next run starts at once.
+    struct RestartRequest final : EngineService {
+        explicit RestartRequest(Engine&) {}
+        bool startOnLoad = false;
+    };
     void ExitGames();
 
     // The run as the states and the level see it.
@@ -161,6 +173,8 @@ private:
     void PreviewGems();
 
     static inline Ref<Gameplay> instance_;
+    // This run was restarted and starts playing at its first update.
+    bool playOnStart_ = false;
     float speed_ = DEFAULT_SPEED;
     TweenHandle landingTween_;
     TweenHandle winFogFade_;

@@ -255,6 +255,48 @@ TEST_F(ContentTest, TheChaseCameraFramesTheRoadAndTheBlobAtEveryWindowShape) {
     }
 }
 
+// Esc and P (and a pad's Start) pause and resume; Restart plays the level again at once while
+// Home brings the home screen back.
+TEST_F(ContentTest, PauseKeysAndRestartAgainstHome) {
+    SceneManager::LoadScene("Gameplay");
+    Frames(2);
+    GameObject::Find("StartControl")->GetComponent<Button>()->onClick.Invoke();
+    Frames(1);
+    Gameplay* run = Gameplay::Instance();
+    ASSERT_TRUE(run && run->IsPlaying());
+    auto press = [&](auto feed) {
+        feed(true);
+        Frames(1);
+        feed(false);
+        Frames(1);
+    };
+    press([](bool down) { Input::SetKey(KeyCode::Escape, down); });
+    EXPECT_TRUE(run->panelPause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    press([](bool down) { Input::SetKey(KeyCode::P, down); });
+    EXPECT_FALSE(run->panelPause->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    press([](bool down) { Input::SetGamepadButton(0, GamepadButton::Start, down); });
+    EXPECT_TRUE(run->panelPause->ActiveSelf());
+    Input::SetGamepadConnected(0, false);
+
+    GameObject::Find("Recommencer")->GetComponent<Button>()->onClick.Invoke();
+    Frames(3);
+    run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->IsPlaying()) << "a restart runs at once";
+    EXPECT_EQ(Loaded(), std::vector<std::string>{"Gameplay"}) << "no home screen to tap through";
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    run->panelPauseShow(true);
+    GameObject::Find("Accueil")->GetComponent<Button>()->onClick.Invoke();
+    Frames(3);
+    run = Gameplay::Instance();
+    ASSERT_NE(run, nullptr);
+    EXPECT_FALSE(run->IsPlaying()) << "home waits for the player's tap";
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"Gameplay", "Home"}));
+}
+
 TEST_F(ContentTest, ThePausePanelsControlsReachTheRun) {
     SceneManager::LoadScene("Gameplay");
     Frames(2);

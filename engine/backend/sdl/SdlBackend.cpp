@@ -60,6 +60,7 @@ struct SdlBackend::State {
     std::vector<Handler> handlers;
     int nextHandler = 1;
     bool started = false;
+    bool controllers = false;  // the game controller subsystem is ours to stop
     bool minimised = false;
     bool focused = true;
     bool pausedSent = false;
@@ -97,6 +98,8 @@ void SdlBackend::Close() {
     if (state_->window) SDL_DestroyWindow(state_->window);
     state_->context = nullptr;
     state_->window = nullptr;
+    if (state_->controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    state_->controllers = false;
     if (state_->started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     state_->started = false;
 }
@@ -151,6 +154,12 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
         return false;
     }
     state_->started = true;
+    // Pads plugged in before the start arrive as "added" events in the first frame, like those
+    // plugged in during play. The game plays on without them.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        state_->controllers = true;
+    else
+        Log::Info(std::string("No game controllers: ") + SDL_GetError());
     // 4.3 core first, for compute shaders; the renderer itself needs only 3.3, asked for next.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
+#include "engine/log/Log.h"
 
 namespace wob {
 
@@ -135,8 +136,98 @@ void SdlInput::ReleaseEverything() {
         }
 }
 
+SdlInput::~SdlInput() {
+    for (PadSlot& pad : pads_)
+        if (pad.controller) SDL_GameControllerClose(pad.controller);
+}
+
+GamepadButton SdlInput::ToGamepadButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
+        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
+        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
+        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
+        default: return GamepadButton::Count;
+    }
+}
+
+GamepadAxis SdlInput::ToGamepadAxis(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
+        default: return GamepadAxis::Count;
+    }
+}
+
+int SdlInput::PadSlotFor(SDL_JoystickID instance, bool create) {
+    for (int i = 0; i < 4; ++i)
+        if (pads_[i].used && pads_[i].instance == instance) return i;
+    if (!create) return -1;
+    for (int i = 0; i < 4; ++i)
+        if (!pads_[i].used) {
+            pads_[i] = PadSlot{instance, nullptr, true};
+            return i;
+        }
+    return -1;  // a fifth pad at once: the game reads four
+}
+
 void SdlInput::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here; every later event names the joystick instance.
+            SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+            if (!controller) {
+                Log::Warning(std::string("A game controller was plugged in but cannot be opened: ") + SDL_GetError());
+                break;
+            }
+            const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            const int slot = PadSlotFor(instance, true);
+            if (slot < 0 || pads_[slot].controller) {
+                SDL_GameControllerClose(controller);  // already open, or no slot left
+                break;
+            }
+            pads_[slot].controller = controller;
+            Input::SetGamepadConnected(slot, true);
+            const char* name = SDL_GameControllerName(controller);
+            Log::Info(std::string("Game controller connected: ") + (name ? name : "unnamed"));
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            const int slot = PadSlotFor(event.cdevice.which, false);
+            if (slot < 0) break;
+            if (pads_[slot].controller) SDL_GameControllerClose(pads_[slot].controller);
+            pads_[slot] = PadSlot{};
+            Input::SetGamepadConnected(slot, false);
+            Log::Info("Game controller disconnected");
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const GamepadButton b = ToGamepadButton(event.cbutton.button);
+            const int slot = PadSlotFor(event.cbutton.which, true);
+            if (b == GamepadButton::Count || slot < 0) break;
+            Input::SetGamepadButton(slot, b, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const GamepadAxis a = ToGamepadAxis(event.caxis.axis);
+            const int slot = PadSlotFor(event.caxis.which, true);
+            if (a == GamepadAxis::Count || slot < 0) break;
+            Input::SetGamepadAxis(slot, a, static_cast<float>(event.caxis.value) / 32767.0f);
+            break;
+        }
         case SDL_MOUSEMOTION:
             Input::SetMousePosition(ToInputPosition(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;

@@ -133,6 +133,46 @@ TEST_F(InputTest, TouchPhasesFollowTheFinger) {
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+// Pads read together: a button held on either is held, the furthest stick wins, small stick
+// movements are ignored, and a pad pulled out lets go of everything it held.
+TEST_F(InputTest, GamepadsReadAsOneWithADeadZoneAndLetGoWhenUnplugged) {
+    EXPECT_FALSE(Input::GamepadConnected());
+    Input::SetGamepadConnected(0, true);
+    Input::SetGamepadButton(0, GamepadButton::South, true);
+    Input::SetGamepadButton(1, GamepadButton::South, true);
+    Input::SetGamepadAxis(0, GamepadAxis::LeftX, 0.1f);
+    Input::SetGamepadAxis(1, GamepadAxis::LeftX, -0.6f);
+    engine.Frame(DT);
+    EXPECT_TRUE(Input::GamepadConnected());
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::South));
+    EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::South));
+    EXPECT_NEAR(Input::GetGamepadAxis(GamepadAxis::LeftX), -0.5f, 1e-5f) << "(0.6 - 0.2) / 0.8, pushed left";
+
+    Input::SetGamepadButton(1, GamepadButton::South, false);
+    Input::SetGamepadAxis(1, GamepadAxis::LeftX, 0.0f);
+    engine.Frame(DT);
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::South)) << "still held on the first pad";
+    EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::South));
+    EXPECT_FALSE(Input::GetGamepadButtonUp(GamepadButton::South));
+    EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.0f) << "0.1 is inside the dead zone";
+
+    Input::SetGamepadAxis(0, GamepadAxis::LeftX, 1.0f);
+    engine.Frame(DT);
+    EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 1.0f);
+    Input::SetGamepadConnected(0, false);
+    Input::SetGamepadConnected(1, false);
+    engine.Frame(DT);
+    EXPECT_FALSE(Input::GamepadConnected());
+    EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::South));
+    EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::South));
+    EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.0f);
+    engine.Frame(DT);
+    EXPECT_FALSE(Input::GetGamepadButtonUp(GamepadButton::South));
+
+    Input::SetGamepadButton(Input::MAX_GAMEPADS, GamepadButton::Start, true);
+    EXPECT_TRUE(Log::Contains("no pad 4", LogLevel::Warning));
+}
+
 TEST_F(InputTest, BadIndicesAreLoggedNotFatal) {
     EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
     EXPECT_TRUE(Log::Contains("GetTouch: index 0 out of range", LogLevel::Error));

@@ -130,6 +130,43 @@ TEST_F(SdlInputTest, FingersGetSmallIdsAndScreenPositions) {
     EXPECT_FLOAT_EQ(Input::GetTouch(1).position.y, 0);
 }
 
+// Controller events of one joystick instance feed one pad slot; its removal disconnects it.
+TEST_F(SdlInputTest, ControllerButtonsAndSticksFeedThePadAndRemovalLetsGo) {
+    auto controller = [&](Uint32 type, int value, Uint8 which) {
+        SDL_Event ev{};
+        ev.type = type;
+        if (type == SDL_CONTROLLERAXISMOTION) {
+            ev.caxis.which = 7;
+            ev.caxis.axis = which;
+            ev.caxis.value = static_cast<Sint16>(value);
+        } else if (type == SDL_CONTROLLERDEVICEREMOVED) {
+            ev.cdevice.which = 7;
+        } else {
+            ev.cbutton.which = 7;
+            ev.cbutton.button = which;
+        }
+        input.HandleEvent(ev);
+    };
+    controller(SDL_CONTROLLERBUTTONDOWN, 0, SDL_CONTROLLER_BUTTON_A);
+    controller(SDL_CONTROLLERBUTTONDOWN, 0, SDL_CONTROLLER_BUTTON_START);
+    controller(SDL_CONTROLLERAXISMOTION, 32767, SDL_CONTROLLER_AXIS_LEFTX);
+    Frame();
+    EXPECT_TRUE(Input::GamepadConnected());
+    EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::South));
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::Start));
+    EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 1.0f);
+    controller(SDL_CONTROLLERBUTTONUP, 0, SDL_CONTROLLER_BUTTON_A);
+    Frame();
+    EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::South));
+    controller(SDL_CONTROLLERDEVICEREMOVED, 0, 0);
+    Frame();
+    EXPECT_FALSE(Input::GamepadConnected());
+    EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::Start));
+    EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.0f);
+    EXPECT_EQ(SdlInput::ToGamepadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), GamepadButton::DpadLeft);
+    EXPECT_EQ(SdlInput::ToGamepadButton(SDL_CONTROLLER_BUTTON_GUIDE), GamepadButton::Count) << "not read by the game";
+}
+
 TEST_F(SdlInputTest, LosingFocusLetsGoOfEverythingHeld) {
     Key(SDL_KEYDOWN, SDLK_LEFT);
     Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);

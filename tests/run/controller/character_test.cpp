@@ -95,6 +95,25 @@ TEST_F(SteeringTest, TheSensitivitySettingScalesTheDragAndTheKeys) {
     EXPECT_NEAR(HeadX(), 2.2f - 0.5f, 0.05f) << "5 units a second";
 }
 
+// A game controller steers like the keys (the stick as far as it is pushed, held to the road)
+// and jumps with its South button.
+TEST_F(SteeringTest, AGameControllerSteersAndJumps) {
+    Input::SetGamepadAxis(0, GamepadAxis::LeftX, 0.6f);  // half way past the dead zone
+    Frames(12);
+    EXPECT_NEAR(HeadX(), 1.0f, 0.1f) << "5 units a second at half the stick";
+    Input::SetGamepadAxis(0, GamepadAxis::LeftX, 0.0f);
+    Input::SetGamepadButton(0, GamepadButton::DpadLeft, true);
+    Seconds(1.0f);
+    EXPECT_NEAR(HeadX(), -2.8f, 1e-4f) << "the pad's arrows all the way, to the road's edge";
+    Input::SetGamepadButton(0, GamepadButton::DpadLeft, false);
+
+    Input::SetGamepadButton(0, GamepadButton::South, true);
+    Frames(1);
+    EXPECT_TRUE(scene.runner->jumping);
+    EXPECT_EQ(Sounds("DM-CGS-47"), 1u);
+    Input::SetGamepadConnected(0, false);
+}
+
 TEST_F(SteeringTest, AJumpRisesAndLandsOnceAndIgnoresASecondJump) {
     scene.runner->Jump();
     const float total = scene.runner->jumpTotalTime;
