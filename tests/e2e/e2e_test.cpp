@@ -345,7 +345,8 @@ TEST(Window, ARunShowsTheRoadAndTheInterface) {
     Scratch scratch("window");
     const fs::path shot = scratch.dir / "run.png";
     // Four seconds in: playing, the blob on the road, the first elements ahead, the bar shown.
-    const GameRun run = RunGame({"--frames", "240", "--screenshot", shot.string(), "--autoplay", "--level", "1",
+    // A fixed frame time, so a loaded machine's slow frames do not carry the run further.
+    const GameRun run = RunGame({"--frames", "240", "--fixed-dt", "0.0166667", "--screenshot", shot.string(), "--autoplay", "--level", "1",
                                  "--window", "540x960", "--data-dir", (scratch.dir / "data").string(), "--content",
                                  WOB_CONTENT_DIR},
                                 scratch.dir);
