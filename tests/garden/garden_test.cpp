@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 #include <memory>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -28,7 +31,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scenes/SceneManager.h"
+#include "engine/ui/UiActions.h"
 #include "garden/GardenAutopilot.h"
+#include "garden/GardenGate.h"
 #include "garden/GrassKernels.h"
 #include "garden/GrassPatchActivator.h"
 #include "garden/PercentageChecker.h"
@@ -201,6 +206,15 @@ TEST_F(GardenTest, TheBrushFollowsThePointerOntoTheGroundOrFiftyUnitsOut) {
     const Vector3 expected = cam->transform().Position() + ray.direction * 50.0f;
     EXPECT_LT(Vector3::Distance(brush->transform().Position(), expected), 1e-3f);
 
+    // A finger does what the held mouse does.
+    Input::SetMouseButton(0, false);
+    Input::AddTouch(1, middle, TouchPhase::Began);
+    engine->RunFrames(1);
+    EXPECT_NEAR(brush->transform().Position().z, -0.05f, 1e-3f);
+    Input::AddTouch(1, middle, TouchPhase::Ended);
+    engine->RunFrames(1);
+    Input::SetMouseButton(0, true);
+
     // Off the ground layer the ground is not seen at all.
     painter->lm = LayerMask(1 << 9);
     Input::SetMousePosition(middle);
@@ -268,6 +282,37 @@ TEST_F(GardenTest, CoverageOfExactly95StaysAndAboveMovesOnOnce) {
         Object::Destroy(go);
         engine->RunFrames(1);
     }
+}
+
+TEST_F(GardenTest, TheHomeScreensGardenButtonOpensTheFirstGarden) {
+    // The layout: a button on the home screen whose click calls GardenGate.Open on "Garden1".
+    auto home = Resources::ReadJson("scenes/Home");
+    ASSERT_TRUE(home.has_value());
+    bool wired = false;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        long long gate = -1;
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "GardenGate" && c.value("scene", "") == "Garden1") gate = c.value("id", -1LL);
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "Button" && gate >= 0)
+                for (const auto& call : c["onClick"].value("calls", nlohmann::json::array()))
+                    wired = wired || (call.value("target", -2LL) == gate && call.value("method", "") == "Open");
+        for (const auto& child : o.value("children", nlohmann::json::array())) walk(child);
+    };
+    for (const auto& root : (*home)["objects"]) walk(root);
+    EXPECT_TRUE(wired) << "no home button opens Garden1";
+
+    // Pressed: the garden comes up alone, and loads without a complaint.
+    GameObject* go = GameObject::Create("Button");
+    auto* gate = go->AddComponent<GardenGate>();
+    const UiActions::Invoker* open = UiActions::Find("GardenGate", "Open");
+    ASSERT_NE(open, nullptr);
+    Log::Clear();
+    ASSERT_TRUE((*open)(*gate, {}));
+    engine->RunFrames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Garden1");
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    for (const LogEntry& e : Log::Entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.message;
 }
 
 TEST_F(GardenTest, TheAutopilotCutsTheFirstGarden) {
