@@ -4,8 +4,8 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "foundation/EventManager.h"
 #include "engine/core/Archive.h"
 #include "engine/ui/Text.h"
+#include "foundation/EventManager.h"
 #include "progress/Profile.h"
 
 namespace wob {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/EventManager.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "foundation/EventManager.h"
 #include "progress/Profile.h"
 
 namespace wob {

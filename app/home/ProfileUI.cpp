@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "foundation/EventManager.h"
 #include "engine/core/Archive.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiActions.h"
+#include "foundation/EventManager.h"
 #include "progress/Profile.h"
 
 namespace wob {

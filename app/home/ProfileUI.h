@@ -1,9 +1,9 @@
 #pragma once
 #include <any>
 
-#include "foundation/GameEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "foundation/GameEvent.h"
 
 namespace wob {
 
