@@ -20,6 +20,10 @@ public:
 
     // The click, restarted if one is still sounding.
     void klik();
+    // The click of the first source, when there is one.
+    static void Click() {
+        if (SoundControl* control = Instance.Get()) control->klik();
+    }
     void SFXMUTE() { SetMute(sfxSource, true); }
     void SFXUNMUTE() { SetMute(sfxSource, false); }
     void SOUNDMUTE() { SetMute(musicSource, true); }

@@ -24,6 +24,9 @@ public:
     void OnDestroy() override { m_ShuttingDown = true; }
 
     static bool IsShuttingDown() { return m_ShuttingDown; }
+    // The one T, or null without a warning while the type shuts down: for steps that may run
+    // as the application quits (a screen's disable, a late click).
+    static T* Live() { return IsShuttingDown() ? nullptr : Instance(); }
 
     // Tests run many engines in one process, and a type stays shut down for the rest of the
     // process once an engine has ended. Call this before a test's engine makes any T: it

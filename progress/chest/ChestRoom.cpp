@@ -26,8 +26,6 @@ WOB_UI_ACTION(ChestRoom, Get3Key);
 WOB_UI_ACTION(ChestRoom, Close);
 
 namespace {
-Profile* PlayerProfile() { return Profile::IsShuttingDown() ? nullptr : Profile::Instance(); }
-ShopManager* Shop() { return ShopManager::IsShuttingDown() ? nullptr : ShopManager::Instance(); }
 const Color KEY_LIT{1.0f, 1.0f, 1.0f, 1.0f};
 const Color KEY_SPENT{0.0f, 0.0f, 0.0f, 0.2f};
 }  // namespace
@@ -62,9 +60,8 @@ void ChestRoom::Awake() {
 
 void ChestRoom::OnEnable() {
     leaving_ = false;
-    if (!EventManager::IsShuttingDown())
-        if (EventManager* bus = EventManager::Instance())
-            bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &ChestRoom::OnCoinChange));
+    if (EventManager* bus = EventManager::Live())
+        bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &ChestRoom::OnCoinChange));
     OnCoinChange(GameEvent::OnCoinChange, this, {});
 
     openCount = 0;
@@ -73,7 +70,7 @@ void ChestRoom::OnEnable() {
     for (const Ref<ChestItemView>& chest : chests)
         if (ChestItemView* c = chest.Get()) c->Reset();
 
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     rewardSkin = shop ? shop->RandomRewardSkin() : "";
     GameObject* model = rewardSkin.empty() ? nullptr : shop->GetSkinModel(rewardSkin);
     GameObject* showcase = bestPrizeWraper.Get();
@@ -101,12 +98,12 @@ void ChestRoom::OnDisable() {
 
 void ChestRoom::OnCoinChange(GameEvent, Component*, const std::any&) {
     Text* label = gemText.Get();
-    Profile* profile = PlayerProfile();
+    Profile* profile = Profile::Live();
     if (label && profile) label->text = std::to_string(profile->Coins());
 }
 
 int ChestRoom::KeysLeft() const {
-    Profile* profile = PlayerProfile();
+    Profile* profile = Profile::Live();
     const int held = profile ? profile->KeyAmount() : 0;
     return std::max(0, std::min(KEYS_PER_VISIT - openCount, held));
 }
@@ -122,7 +119,7 @@ void ChestRoom::PaintKeys() {
 
 void ChestRoom::OpenChest(ChestItemView* chest) {
     if (!chest || chest->IsOpened() || leaving_) return;
-    Profile* profile = PlayerProfile();
+    Profile* profile = Profile::Live();
     if (!profile || KeysLeft() <= 0) {
         Utils::Toast(NEED_KEY_TEXT);
         return;
@@ -139,22 +136,22 @@ void ChestRoom::OpenChest(ChestItemView* chest) {
 
 void ChestRoom::ClaimData(const ChestItemData& data) {
     if (!data.itemId.empty() && data.itemPreview.Get()) {
-        if (ShopManager* shop = Shop()) shop->Unlock(data.itemId, true);
+        if (ShopManager* shop = ShopManager::Live()) shop->Unlock(data.itemId, true);
         return;
     }
-    if (Profile* profile = PlayerProfile()) profile->SetCoins(profile->Coins() + data.gem);
+    if (Profile* profile = Profile::Live()) profile->SetCoins(profile->Coins() + data.gem);
 }
 
 void ChestRoom::Close() {
     if (leaving_) return;
     leaving_ = true;
-    if (SoundControl* control = SoundControl::Instance.Get()) control->klik();
+    SoundControl::Click();
     if (SceneMaster::IsShuttingDown()) return;
     SceneMaster* navigator = SceneMaster::Instance();
     if (!navigator) return;
     navigator->ShowLoading(LOADING_TIME, false);
-    Profile* profile = PlayerProfile();
-    ShopManager* shop = Shop();
+    Profile* profile = Profile::Live();
+    ShopManager* shop = ShopManager::Live();
     if (profile && profile->SkinProgress() >= 1.0f && shop && !shop->IsFullSkin())
         navigator->OpenScene(SceneID::RewardSkin);
     else

@@ -29,17 +29,6 @@ WOB_UI_ACTION(ResultScene, OnReplayClicked);
 WOB_UI_ACTION(ResultScene, OnXGemClicked);
 WOB_UI_ACTION(ResultScene, OnSkipLevelClicked);
 
-namespace {
-Profile* PlayerProfile() { return Profile::IsShuttingDown() ? nullptr : Profile::Instance(); }
-ShopManager* Shop() { return ShopManager::IsShuttingDown() ? nullptr : ShopManager::Instance(); }
-SceneMaster* Navigator() { return SceneMaster::IsShuttingDown() ? nullptr : SceneMaster::Instance(); }
-
-void Click() {
-    if (SoundControl* control = SoundControl::Instance.Get()) control->klik();
-}
-
-}  // namespace
-
 void ResultScene::Serialize(Archive& ar) {
     ar.Field("gemText", gemText);
     ar.Field("globalGemText", globalGemText);
@@ -82,7 +71,7 @@ void ResultScene::OnEnable() {
 
     ShowSkinPicture();
 
-    Profile* profile = PlayerProfile();
+    Profile* profile = Profile::Live();
     const float from = profile ? profile->SkinProgress() : 0.0f;
     const float to = NextSkinProgress(from);
     if (profile) profile->SetSkinProgress(to);
@@ -98,8 +87,8 @@ void ResultScene::OnEnable() {
 
 void ResultScene::ShowSkinPicture() {
     Image* fill = fillSkin.Get();
-    Profile* profile = PlayerProfile();
-    ShopManager* shop = Shop();
+    Profile* profile = Profile::Live();
+    ShopManager* shop = ShopManager::Live();
     if (!fill || !profile || !shop) return;
     const std::string skinName = shop->SkinInProgress(profile->UnlockSkinIndex());
     if (skinName.empty()) return;
@@ -123,9 +112,9 @@ void ResultScene::AnimateBar(float from, float to) {
                     .SetTarget(this)
                     .OnComplete([self] {
                         ResultScene* screen = self.Get();
-                        Profile* profile = PlayerProfile();
+                        Profile* profile = Profile::Live();
                         if (!screen || !profile || profile->SkinProgress() < 1.0f) return;
-                        ShopManager* shop = Shop();
+                        ShopManager* shop = ShopManager::Live();
                         const bool allOwned = shop && shop->IsFullSkin();
                         if (Text* label = screen->percentText.Get())
                             label->text = allOwned ? ALL_SKINS_OWNED_TEXT : NEW_SKIN_TEXT;
@@ -140,7 +129,7 @@ void ResultScene::OnDisable() {
 
 void ResultScene::OnCoinChange(GameEvent, Component*, const std::any&) {
     Text* label = globalGemText.Get();
-    Profile* profile = PlayerProfile();
+    Profile* profile = Profile::Live();
     if (label && profile) label->text = std::to_string(profile->Coins());
 }
 
@@ -152,7 +141,7 @@ void ResultScene::OnCloseClicked() {
     // One way out per screen: a second click would open the next screen twice.
     if (leaving_) return;
     leaving_ = true;
-    Click();
+    SoundControl::Click();
     StopButtons();
     StartRoutine(CloseAfterDelay());
 }
@@ -166,20 +155,21 @@ void ResultScene::OnReplayClicked() {
     // Paying twice more by clicking twice is not part of the offer.
     if (leaving_) return;
     leaving_ = true;
-    Click();
+    SoundControl::Click();
     StopButtons();
     Gameplay* run = Gameplay::Instance();
-    if (Profile* profile = PlayerProfile(); profile && run) profile->SetCoins(Mathf::SaturatingAdd(profile->Coins(), run->EarnedGem));
-    if (SceneMaster* navigator = Navigator()) {
+    if (Profile* profile = Profile::Live(); profile && run)
+        profile->SetCoins(Mathf::SaturatingAdd(profile->Coins(), run->EarnedGem));
+    if (SceneMaster* navigator = SceneMaster::Live()) {
         navigator->ReloadScene(SceneID::Gameplay);
         navigator->CloseScene(SceneID::Result);
     }
 }
 
 void ResultScene::Close() {
-    Profile* profile = PlayerProfile();
-    ShopManager* shop = Shop();
-    SceneMaster* navigator = Navigator();
+    Profile* profile = Profile::Live();
+    ShopManager* shop = ShopManager::Live();
+    SceneMaster* navigator = SceneMaster::Live();
     if (!navigator) return;
     bool opened = false;
     if (profile && profile->SkinProgress() >= 1.0f && shop && !shop->IsFullSkin()) {

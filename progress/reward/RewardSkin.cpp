@@ -24,14 +24,6 @@ WOB_UI_ACTION(RewardSkin, OnClaimClick);
 WOB_UI_ACTION(RewardSkin, OnSkipClick);
 WOB_UI_ACTION(RewardSkin, Close);
 
-namespace {
-Profile* PlayerProfile() { return Profile::IsShuttingDown() ? nullptr : Profile::Instance(); }
-ShopManager* Shop() { return ShopManager::IsShuttingDown() ? nullptr : ShopManager::Instance(); }
-void Click() {
-    if (SoundControl* control = SoundControl::Instance.Get()) control->klik();
-}
-}  // namespace
-
 void RewardSkin::Serialize(Archive& ar) {
     ar.Field("globalGemText", globalGemText);
     ar.Field("skinWraper", skinWraper);
@@ -52,13 +44,12 @@ void RewardSkin::SetClaimText(const std::string& text) {
 
 void RewardSkin::OnEnable() {
     leaving_ = false;
-    if (!EventManager::IsShuttingDown())
-        if (EventManager* bus = EventManager::Instance())
-            bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &RewardSkin::OnCoinChange));
+    if (EventManager* bus = EventManager::Live())
+        bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &RewardSkin::OnCoinChange));
     OnCoinChange(GameEvent::OnCoinChange, this, {});
 
-    Profile* profile = PlayerProfile();
-    ShopManager* shop = Shop();
+    Profile* profile = Profile::Live();
+    ShopManager* shop = ShopManager::Live();
     skinInProgress = profile && shop ? shop->SkinInProgress(profile->UnlockSkinIndex()) : "";
     // Every skin owned: nothing to offer, nothing to pay.
     if (Button* claim = skinClaimed.Get()) claim->interactable = !skinInProgress.empty();
@@ -83,14 +74,14 @@ void RewardSkin::OnDisable() {
 
 void RewardSkin::OnCoinChange(GameEvent, Component*, const std::any&) {
     Text* label = globalGemText.Get();
-    Profile* profile = PlayerProfile();
+    Profile* profile = Profile::Live();
     if (label && profile) label->text = std::to_string(profile->Coins());
 }
 
 void RewardSkin::OnClaimClick() {
     Button* claim = skinClaimed.Get();
-    Profile* profile = PlayerProfile();
-    ShopManager* shop = Shop();
+    Profile* profile = Profile::Live();
+    ShopManager* shop = ShopManager::Live();
     // One try per visit, and none when there is no skin on offer.
     if ((claim && !claim->interactable) || skinInProgress.empty() || !profile || !shop) return;
     const int price = PriceFor(profile->UnlockSkinIndex());
@@ -106,8 +97,8 @@ void RewardSkin::OnClaimClick() {
 
 void RewardSkin::OnSkipClick() {
     if (leaving_) return;
-    Click();
-    if (ShopManager* shop = Shop(); shop && !skinInProgress.empty()) shop->Unlock(skinInProgress, true);
+    SoundControl::Click();
+    if (ShopManager* shop = ShopManager::Live(); shop && !skinInProgress.empty()) shop->Unlock(skinInProgress, true);
     Close();
 }
 
@@ -115,16 +106,15 @@ void RewardSkin::Close() {
     // One way out per visit: a second click would open the next screen twice.
     if (leaving_) return;
     leaving_ = true;
-    Click();
-    Profile* profile = PlayerProfile();
-    if (!SceneMaster::IsShuttingDown())
-        if (SceneMaster* navigator = SceneMaster::Instance()) {
-            if (profile && profile->KeyAmount() >= 3)
-                navigator->OpenScene(SceneID::ChestRoom);
-            else
-                navigator->ReloadScene(SceneID::Gameplay);
-            navigator->CloseScene(SceneID::RewardSkin);
-        }
+    SoundControl::Click();
+    Profile* profile = Profile::Live();
+    if (SceneMaster* navigator = SceneMaster::Live()) {
+        if (profile && profile->KeyAmount() >= 3)
+            navigator->OpenScene(SceneID::ChestRoom);
+        else
+            navigator->ReloadScene(SceneID::Gameplay);
+        navigator->CloseScene(SceneID::RewardSkin);
+    }
     if (profile) profile->CreateNewSkinProgress();
 }
 

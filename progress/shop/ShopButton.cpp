@@ -25,7 +25,7 @@ void ShopButton::UpdateNotice() {
 void ShopButton::OpenShop() {
     // Already open (a second tap before the shop covered this button): one shop is enough.
     if (ShopScene::instance.Get()) return;
-    if (SoundControl* control = SoundControl::Instance.Get()) control->klik();
+    SoundControl::Click();
     if (SceneMaster::IsShuttingDown()) return;
     SceneMaster* navigator = SceneMaster::Instance();
     if (!navigator) return;

@@ -14,10 +14,6 @@ namespace wob {
 WOB_REGISTER(ShopItemView);
 WOB_UI_ACTION(ShopItemView, OnClick);
 
-namespace {
-ShopManager* Shop() { return ShopManager::IsShuttingDown() ? nullptr : ShopManager::Instance(); }
-}  // namespace
-
 void ShopItemView::Serialize(Archive& ar) {
     ar.Field("ownedObject", ownedObject);
     ar.Field("lockedObject", lockedObject);
@@ -27,7 +23,7 @@ void ShopItemView::Serialize(Archive& ar) {
 
 void ShopItemView::Init(const std::string& id) {
     id_ = id;
-    if (ShopManager* shop = Shop())
+    if (ShopManager* shop = ShopManager::Live())
         if (Image* picture = icon.Get())
             if (auto preview = shop->GetSkinPreview(id)) picture->sprite = preview;
     Refresh();
@@ -42,17 +38,17 @@ void ShopItemView::Refresh() {
 }
 
 bool ShopItemView::IsOwned() const {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     return shop && !id_.empty() && shop->Owned(id_);
 }
 
 bool ShopItemView::IsSelected() const {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     return shop && !id_.empty() && shop->CurrentSkin() == id_;
 }
 
 void ShopItemView::OnClick(int) {
-    if (SoundControl* control = SoundControl::Instance.Get()) control->klik();
+    SoundControl::Click();
     const int index = ShopScene::TableIndex(id_);
     ShopScene* screen = ShopScene::instance.Get();
     if (!screen || index < 0) return;
@@ -64,7 +60,7 @@ void ShopItemView::OnClick(int) {
 }
 
 void ShopItemView::Unlock() {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     if (!shop) return;
     shop->Unlock(id_, true);
     shop->SetCurrentSkin(id_);
@@ -72,7 +68,7 @@ void ShopItemView::Unlock() {
 }
 
 void ShopItemView::onSelected(const std::string& name) {
-    if (ShopManager* shop = Shop()) shop->SetCurrentSkin(name);
+    if (ShopManager* shop = ShopManager::Live()) shop->SetCurrentSkin(name);
     if (OnSelect) OnSelect(name);
     Log::Info("check owned " + id_);
 }

@@ -36,13 +36,6 @@ WOB_UI_ACTION(ShopScene, Close);
 WOB_UI_ACTION(ShopScene, OnNavClicked);
 
 namespace {
-Profile* PlayerProfile() { return Profile::IsShuttingDown() ? nullptr : Profile::Instance(); }
-ShopManager* Shop() { return ShopManager::IsShuttingDown() ? nullptr : ShopManager::Instance(); }
-
-void Click() {
-    if (SoundControl* control = SoundControl::Instance.Get()) control->klik();
-}
-
 std::string FlagKey(int k) { return std::string(ShopScene::FLAG_PREFIX) + std::to_string(k); }
 
 void Show(const Ref<Button>& button, bool on) {
@@ -94,7 +87,7 @@ void ShopScene::OnEnable() {
         for (ShopItemView* cell : strip->gameObject().GetComponentsInChildren<ShopItemView>(true))
             if (std::find(itemViews.begin(), itemViews.end(), Ref<ShopItemView>(cell)) == itemViews.end())
                 itemViews.emplace_back(cell);
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     playerSkins.clear();
     if (shop && shop->Data()) playerSkins = shop->Data()->skinList;
 
@@ -134,9 +127,8 @@ void ShopScene::OnEnable() {
 
     RefreshUI();
     InitScroll();
-    if (!EventManager::IsShuttingDown())
-        if (EventManager* bus = EventManager::Instance())
-            bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &ShopScene::RefreshUI));
+    if (EventManager* bus = EventManager::Live())
+        bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &ShopScene::RefreshUI));
 }
 
 void ShopScene::OnDisable() {
@@ -159,7 +151,7 @@ void ShopScene::ShowUse(const std::string& skin) {
 void ShopScene::checkingSkins(int index) {
     if (index < 0 || index >= SKIN_COUNT) return;
     const std::string name = SKIN_TABLE[static_cast<size_t>(index)];
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     if (index == 0) {
         ShowUse(name);
         return;
@@ -188,39 +180,39 @@ void ShopScene::checkingSkins(int index) {
 
 void ShopScene::buyButton(int k) {
     if (k < 1 || k > 8) return;
-    Profile* profile = PlayerProfile();
+    Profile* profile = Profile::Live();
     const int price = skinPrices[static_cast<size_t>(k - 1)];
     if (!profile || profile->Coins() < price) {
         Log::Info(NOT_ENOUGH_LOG);
         Utils::Toast(NOT_ENOUGH_TOAST);
         return;
     }
-    Click();
+    SoundControl::Click();
     profile->SetCoins(profile->Coins() - price);
     skinData[static_cast<size_t>(k - 1)] = 1;
     PlayerPrefs::SetInt(FlagKey(k), 1);
     const std::string name = SKIN_TABLE[static_cast<size_t>(k)];
-    if (ShopManager* shop = Shop()) shop->Unlock(name, true);
+    if (ShopManager* shop = ShopManager::Live()) shop->Unlock(name, true);
     RefreshCells();
     // Use now wears what was just bought.
     ShowUse(name);
 }
 
 void ShopScene::useButton(const std::string& name) {
-    Click();
+    SoundControl::Click();
     if (ShopItemView* cell = ShopItemView::instance.Get()) {
         cell->onSelected(name);
         return;
     }
     // No cell to go through (the strip has none): wear it and refresh here.
-    if (ShopManager* shop = Shop()) shop->SetCurrentSkin(name);
+    if (ShopManager* shop = ShopManager::Live()) shop->SetCurrentSkin(name);
     OnItemSelected(name);
 }
 
 void ShopScene::UnlockRandom() {
-    Click();
-    Profile* profile = PlayerProfile();
-    ShopManager* shop = Shop();
+    SoundControl::Click();
+    Profile* profile = Profile::Live();
+    ShopManager* shop = ShopManager::Live();
     if (!profile || !shop || profile->Coins() < ShopManager::UNLOCK_RANDOM_PRICE) return;
     std::vector<std::string> open;
     for (const std::string& s : playerSkins)
@@ -240,15 +232,14 @@ void ShopScene::UnlockRandom() {
 }
 
 void ShopScene::Close() {
-    Click();
-    if (!SceneMaster::IsShuttingDown())
-        if (SceneMaster* navigator = SceneMaster::Instance()) navigator->CloseScene(SceneID::Shop);
+    SoundControl::Click();
+    if (SceneMaster* navigator = SceneMaster::Live()) navigator->CloseScene(SceneID::Shop);
 }
 
 void ShopScene::OnNavClicked(int direction) {
     ScrollRect* strip = scroll.Get();
     if (!strip || pageCount < 2) return;
-    Click();
+    SoundControl::Click();
     const int page = Mathf::RoundToInt(strip->HorizontalNormalizedPosition() / interval) + (direction < 0 ? -1 : 1);
     strip->StopMovement();
     strip->SetHorizontalNormalizedPosition(Mathf::Clamp01(static_cast<float>(page) * interval));
@@ -261,7 +252,7 @@ void ShopScene::RefreshCells() {
 
 void ShopScene::OnItemSelected(const std::string& id) {
     RefreshCells();
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     const std::string worn = shop ? shop->CurrentSkin() : "";
     for (const Ref<ShopItemView>& ref : itemViews)
         if (ShopItemView* cell = ref.Get(); cell && cell->Id() == worn) ShowPreview(id);
@@ -276,10 +267,10 @@ void ShopScene::ShowPreview(const std::string& id) {
 }
 
 void ShopScene::RefreshUI(GameEvent, Component*, const std::any&) {
-    Profile* profile = PlayerProfile();
+    Profile* profile = Profile::Live();
     if (Text* label = gemText.Get(); label && profile) label->text = std::to_string(profile->Coins());
     if (Button* random = unlockButton.Get()) {
-        ShopManager* shop = Shop();
+        ShopManager* shop = ShopManager::Live();
         random->interactable = profile && shop && profile->Coins() >= ShopManager::UNLOCK_RANDOM_PRICE && !shop->IsFullSkin();
     }
     ScrollRect* strip = scroll.Get();

@@ -20,17 +20,14 @@
 namespace wob {
 
 namespace {
-Profile* PlayerProfile() { return Profile::IsShuttingDown() ? nullptr : Profile::Instance(); }
-ShopManager* Shop() { return ShopManager::IsShuttingDown() ? nullptr : ShopManager::Instance(); }
-
 void Press(const Ref<Button>& button) {
     if (Button* b = button.Get(); b && b->IsInteractable()) b->onClick.Invoke();
 }
 
 // Table index of the cheapest skin the balance pays for that is neither owned nor bought; -1.
 int AffordableSkin() {
-    Profile* profile = PlayerProfile();
-    ShopManager* shop = Shop();
+    Profile* profile = Profile::Live();
+    ShopManager* shop = ShopManager::Live();
     if (!profile || !shop) return -1;
     for (int k = 1; k < ShopScene::SKIN_COUNT; ++k) {
         const std::string name = ShopScene::SKIN_TABLE[static_cast<size_t>(k)];
@@ -44,8 +41,8 @@ int AffordableSkin() {
 std::string ScreenWalker::ScreenLine(const std::string& screen) {
     nlohmann::json j;
     j["screen"] = screen;
-    Profile* profile = PlayerProfile();
-    ShopManager* shop = Shop();
+    Profile* profile = Profile::Live();
+    ShopManager* shop = ShopManager::Live();
     j["gems"] = profile ? profile->Coins() : 0;
     j["keys"] = profile ? profile->KeyAmount() : 0;
     j["skinBar"] = profile ? profile->SkinProgress() : 0.0f;
@@ -70,7 +67,7 @@ bool ScreenWalker::StepAfterRun(double now) {
             return true;
         }
         if (!Due(now)) return true;
-        Profile* profile = PlayerProfile();
+        Profile* profile = Profile::Live();
         if (step_ == 0) {
             if (profile && !reward->skinInProgress.empty() &&
                 profile->Coins() >= reward->PriceFor(profile->UnlockSkinIndex()))
