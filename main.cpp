@@ -11,6 +11,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/device/Language.h"
 #include "engine/math/Random.h"
 #include "engine/resources/ContentFolder.h"
 #include "engine/resources/Resources.h"
@@ -21,6 +22,7 @@
 #include "app/SceneID.h"
 #include "app/SceneMaster.h"
 #include "garden/GardenAutopilot.h"
+#include "progress/UserSettings.h"
 #include "run/autopilot/AutoplaySession.h"
 #include "run/controller/Gameplay.h"
 #ifdef WOB_HAVE_SDL
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
     int frames = -1, level = 0, runs = 1;
     unsigned seed = 1;
     float fixedDt = 1.0f / 60.0f;
-    std::string screenshot, openScreen, dataDir, scene, contentDir, window = "540x960";
+    std::string screenshot, openScreen, dataDir, scene, contentDir, lang, window = "540x960";
     cli.add_flag("--headless", headless, "Run without a window, GPU or sound device");
     cli.add_option("--frames", frames, "Quit after this many frames");
     CLI::Option* fixedDtOption =
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     cli.add_option("--content", contentDir,
                    "Folder of the game's content (default: share/wobbleway beside the program's bin folder, "
                    "or content/ beside the program)");
+    cli.add_option("--lang", lang, "Interface language for this session: en, fr (default: the settings' choice, else the system's)");
     cli.add_option("--window", window, "Window size, WxH");
     cli.add_flag("--fullscreen", fullscreen, "Start in desktop fullscreen");
     cli.add_flag("--debug", debug, "Show the debug overlay (frame time, level buttons); F3 switches it");
@@ -102,8 +105,9 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) wob::DataFolder::SetOverride(dataDir);
     wob::DataFolder::Ensure();
     wob::PlayerPrefs::Use(wob::SqliteStore::Open(wob::DataFolder::Path() / "wobbleway.db"));
+    // Content and catalogues lie beside the program (installed or in its build tree).
+    const std::filesystem::path programDir = wob::ContentFolder::ProgramFile(argv[0]).parent_path();
     if (contentDir.empty()) {
-        const std::filesystem::path programDir = wob::ContentFolder::ProgramFile(argv[0]).parent_path();
         if (auto found = wob::ContentFolder::Find(programDir, "wobbleway")) {
             contentDir = found->string();
         } else {
@@ -115,6 +119,11 @@ int main(int argc, char** argv) {
         }
     }
     wob::Resources::SetRoot(contentDir);
+    // --lang holds for this session; the settings' choice is kept; empty follows the system.
+    wob::Language::Setup(wob::ContentFolder::LocaleFolder(programDir, "wobbleway"), "wobbleway");
+    if (wob::Language::Use(lang.empty() ? wob::UserSettings::LanguageCode() : lang) != wob::Language::CodeOf(lang) &&
+        !lang.empty())
+        wob::Log::Warning("--lang " + lang + ": no catalogue for it; the game speaks English");
     if (std::error_code ec; !std::filesystem::is_directory(contentDir, ec))
         wob::Log::Warning("--content: " + contentDir + " is not a folder; no scene or resource will load");
     if (!scene.empty() && !wob::SceneManager::Exists(scene)) {

@@ -20,6 +20,8 @@ foreach(target IN LISTS wob_targets)
   endif()
 endforeach()
 
+include(cmake/Catalogues.cmake)
+
 install(DIRECTORY content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/wobbleway PATTERN "README.md" EXCLUDE)
 
 install(FILES packaging/${WOB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -38,6 +38,8 @@ float UserSettings::SteerSensitivity() { return Sensitivity(PlayerPrefs::GetFloa
 void UserSettings::SetSteerSensitivity(float factor) { PlayerPrefs::SetFloat("SteerSensitivity", Sensitivity(factor)); }
 bool UserSettings::ReducedMotion() { return PlayerPrefs::GetInt("ReducedMotion", 0) > 0; }
 void UserSettings::SetReducedMotion(bool on) { PlayerPrefs::SetInt("ReducedMotion", on ? 1 : 0); }
+std::string UserSettings::LanguageCode() { return PlayerPrefs::GetString("Language", ""); }
+void UserSettings::SetLanguageCode(const std::string& code) { PlayerPrefs::SetString("Language", code); }
 float UserSettings::MotionTime(float seconds) { return ReducedMotion() ? seconds * REDUCED_MOTION_SHARE : seconds; }
 
 }  // namespace wob

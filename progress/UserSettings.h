@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "foundation/Singleton.h"
 
 namespace wob {
@@ -33,6 +35,10 @@ public:
     static void SetReducedMotion(bool on);
     // How long a decorative tween of `seconds` runs under the player's motion setting.
     static float MotionTime(float seconds);
+    // The interface language ("Language", a string: "en", "fr", ...); empty (the default)
+    // follows the system's.
+    static std::string LanguageCode();
+    static void SetLanguageCode(const std::string& code);
 };
 
 }  // namespace wob

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/EventManager.h"
+#include "engine/device/Language.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -32,7 +33,7 @@ void HomeScene::OnEnable() {
     OnCoinChange(GameEvent::OnCoinChange, this, {});
     Profile* profile = PlayerProfile();
     if (Text* label = levelText.Get(); label && profile)
-        label->text = std::string(LEVEL_PREFIX) + std::to_string(profile->Level());
+        label->text = Language::Tr(LEVEL_LABEL, std::to_string(profile->Level()));
 }
 
 void HomeScene::OnDisable() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 
+#include "engine/device/Language.h"
 #include "foundation/GameEvent.h"
 #include "app/Scene.h"
 #include "engine/core/Ref.h"
@@ -14,7 +15,7 @@ class Text;
 class HomeScene final : public app::Scene {
     WOB_COMPONENT(HomeScene)
 public:
-    static constexpr const char* LEVEL_PREFIX = "NIVEAU ";
+    static constexpr const char* LEVEL_LABEL = Translatable("LEVEL {}");
 
     Ref<Text> levelText;
     Ref<Text> globalGemText;

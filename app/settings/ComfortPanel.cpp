@@ -1,10 +1,14 @@
 #include "app/settings/ComfortPanel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <vector>
 
 #include "app/SoundControl.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Engine.h"
+#include "engine/device/Language.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiActions.h"
 #include "progress/UserSettings.h"
@@ -16,9 +20,10 @@ WOB_REGISTER(ComfortPanel);
 WOB_UI_ACTION(ComfortPanel, CycleSensitivity);
 WOB_UI_ACTION(ComfortPanel, ToggleReducedMotion);
 WOB_UI_ACTION(ComfortPanel, ToggleVibrate);
+WOB_UI_ACTION(ComfortPanel, CycleLanguage);
 
 namespace {
-const char* OnOff(bool on) { return on ? "OUI" : "NON"; }
+std::string OnOff(bool on) { return Language::Tr(on ? "ON" : "OFF"); }
 void Click() {
     if (SoundControl* sound = SoundControl::Instance.Get()) sound->klik();
 }
@@ -28,6 +33,7 @@ void ComfortPanel::Serialize(Archive& ar) {
     ar.Field("sensitivityText", sensitivityText);
     ar.Field("motionText", motionText);
     ar.Field("vibrateText", vibrateText);
+    ar.Field("languageText", languageText);
 }
 
 void ComfortPanel::OnEnable() { Refresh(); }
@@ -64,12 +70,35 @@ void ComfortPanel::ToggleVibrate() {
     Refresh();
 }
 
+std::string ComfortPanel::LanguageName(const std::string& code) {
+    if (code.empty()) return Language::Tr("SYSTEM");
+    if (code == "en") return "ENGLISH";
+    if (code == "fr") return "FRANÇAIS";
+    std::string name = code;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+void ComfortPanel::CycleLanguage() {
+    Click();
+    // The system's language first, then each one there is a catalogue for.
+    std::vector<std::string> choices{""};
+    for (const std::string& code : Language::Available()) choices.push_back(code);
+    const auto at = std::find(choices.begin(), choices.end(), UserSettings::LanguageCode());
+    const std::string next = at == choices.end() || at + 1 == choices.end() ? choices.front() : *(at + 1);
+    UserSettings::SetLanguageCode(next);
+    Language::Use(next);
+    Refresh();
+}
+
 void ComfortPanel::Refresh() {
     if (Text* label = sensitivityText.Get())
-        label->text = "SENSIBILITÉ ×" + FactorText(UserSettings::SteerSensitivity());
+        label->text = Language::Tr("SENSITIVITY {}", "×" + FactorText(UserSettings::SteerSensitivity()));
     if (Text* label = motionText.Get())
-        label->text = std::string("MOUVEMENTS RÉDUITS : ") + OnOff(UserSettings::ReducedMotion());
-    if (Text* label = vibrateText.Get()) label->text = std::string("VIBRATIONS : ") + OnOff(UserSettings::VibrateOn());
+        label->text = Language::Tr("REDUCED MOTION: {}", OnOff(UserSettings::ReducedMotion()));
+    if (Text* label = vibrateText.Get()) label->text = Language::Tr("VIBRATION: {}", OnOff(UserSettings::VibrateOn()));
+    if (Text* label = languageText.Get())
+        label->text = Language::Tr("LANGUAGE: {}", LanguageName(UserSettings::LanguageCode()));
 }
 
 }  // namespace wob

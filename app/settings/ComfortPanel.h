@@ -8,9 +8,10 @@ namespace wob {
 
 class Text;
 
-// The comfort rows of a settings panel: steering sensitivity (a press steps through
-// `SENSITIVITY_STEPS` and wraps), reduced motion and vibration switches. Each press writes its
-// setting at once and the labels show the stored values.
+// The player's rows of a settings panel: steering sensitivity (a press steps through
+// `SENSITIVITY_STEPS` and wraps), reduced motion and vibration switches, and the language (the
+// system's, then each language with a catalogue, in turn). Each press writes its setting at
+// once and the labels show the stored values.
 class ComfortPanel final : public Component {
     WOB_COMPONENT(ComfortPanel)
 public:
@@ -19,10 +20,12 @@ public:
     Ref<Text> sensitivityText;
     Ref<Text> motionText;
     Ref<Text> vibrateText;
+    Ref<Text> languageText;
 
     void CycleSensitivity();
     void ToggleReducedMotion();
     void ToggleVibrate();
+    void CycleLanguage();
     // Rewrites the labels from the store.
     void Refresh();
 
@@ -30,6 +33,8 @@ public:
     static float NextSensitivity(float current);
     // "1", "1.5", "0.75": the factor as the label shows it.
     static std::string FactorText(float factor);
+    // A language's own name ("ENGLISH", "FRANÇAIS"); the system's choice for an empty code.
+    static std::string LanguageName(const std::string& code);
 
     void OnEnable() override;
     void Serialize(Archive& ar) override;

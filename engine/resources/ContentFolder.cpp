@@ -26,4 +26,14 @@ std::optional<fs::path> ContentFolder::Find(const fs::path& programDir, const st
     return std::nullopt;
 }
 
+fs::path ContentFolder::LocaleFolder(const fs::path& programDir, const std::string& domain) {
+    const fs::path candidates[] = {programDir.parent_path() / "share" / "locale", programDir / "locale"};
+    for (const fs::path& dir : candidates) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (fs::is_regular_file(entry.path() / "LC_MESSAGES" / (domain + ".mo"), ec)) return dir;
+    }
+    return candidates[0];
+}
+
 }  // namespace wob

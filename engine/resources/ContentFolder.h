@@ -20,6 +20,10 @@ public:
                                                          const std::string& app);
     // The first candidate that is a folder.
     static std::optional<std::filesystem::path> Find(const std::filesystem::path& programDir, const std::string& app);
+    // The folder of the program's message catalogues (`<code>/LC_MESSAGES/<domain>.mo`):
+    // `<prefix>/share/locale` when installed, `locale` beside the program in a build tree; the
+    // first that holds a catalogue of `domain` (the installed place when none does).
+    static std::filesystem::path LocaleFolder(const std::filesystem::path& programDir, const std::string& domain);
 };
 
 }  // namespace wob

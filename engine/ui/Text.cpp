@@ -4,6 +4,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/Transform.h"
+#include "engine/device/Language.h"
 #include "engine/ui/RectTransform.h"
 
 namespace wob {
@@ -23,7 +24,8 @@ void Text::Populate(UiDrawList& list, const UiNodeState& state) const {
     UiDrawItem item = NewItem(UiItemKind::Text, state);
     if (item.color.a <= 0.0f) return;
     item.bounds = rectTransform().WorldRect();
-    item.text.text = text;
+    // Shown in the player's language; a text the catalogue does not know stays as it is.
+    item.text.text = Language::Tr(text);
     item.text.font = font;
     // Canvas scale and any scaling of the element (a pulsing label) grow the glyphs alike.
     item.text.pixelSize = static_cast<float>(fontSize) * std::fabs(transform().LossyScale().y);

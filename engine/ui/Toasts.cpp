@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/device/Language.h"
 #include "engine/device/Screen.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Texture.h"
@@ -84,7 +85,7 @@ Toasts* Toasts::Find() {
 void Toasts::Show(const std::string& message) {
     Engine* e = Engine::TryCurrent();
     if (!e || message.empty()) return;
-    e->Service<Toasts>().Enqueue(message);
+    e->Service<Toasts>().Enqueue(Language::Tr(message));
 }
 
 void Toasts::Enqueue(const std::string& message) {

@@ -2,6 +2,7 @@
 #include <any>
 #include <vector>
 
+#include "engine/device/Language.h"
 #include "app/Scene.h"
 #include "engine/core/Ref.h"
 #include "foundation/GameEvent.h"
@@ -24,7 +25,7 @@ class ChestRoom final : public app::Scene {
     WOB_COMPONENT(ChestRoom)
 public:
     static constexpr int KEYS_PER_VISIT = 3;
-    static constexpr const char* NEED_KEY_TEXT = "Need more key";
+    static constexpr const char* NEED_KEY_TEXT = Translatable("Need more key");
     static constexpr float LOADING_TIME = 3.0f;
 
     Ref<Transform> chestWraper;

@@ -2,6 +2,7 @@
 #include <any>
 #include <string>
 
+#include "engine/device/Language.h"
 #include "foundation/GameEvent.h"
 #include "app/Scene.h"
 #include "engine/core/Ref.h"
@@ -33,8 +34,8 @@ public:
     // Shown without a run controller (the screen opened on its own).
     static constexpr const char* NO_RUN_GEMS = "150";
     static constexpr const char* OPEN_SOUND = "DM-CGS-15";
-    static constexpr const char* ALL_SKINS_OWNED_TEXT = "À VENIR";
-    static constexpr const char* NEW_SKIN_TEXT = "NOUVELLE PEAU";
+    static constexpr const char* ALL_SKINS_OWNED_TEXT = Translatable("COMING SOON");
+    static constexpr const char* NEW_SKIN_TEXT = Translatable("NEW SKIN");
 
     Ref<Text> gemText;
     Ref<Text> globalGemText;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/device/Language.h"
 #include "app/Scene.h"
 #include "engine/core/Ref.h"
 #include "foundation/GameEvent.h"
@@ -18,8 +19,8 @@ class Text;
 class RewardSkin final : public app::Scene {
     WOB_COMPONENT(RewardSkin)
 public:
-    static constexpr const char* CLAIMED_TEXT = "Claimed";
-    static constexpr const char* NOT_ENOUGH_TEXT = "Not Enough Coins";
+    static constexpr const char* CLAIMED_TEXT = Translatable("Claimed");
+    static constexpr const char* NOT_ENOUGH_TEXT = Translatable("Not Enough Coins");
 
     Ref<Text> globalGemText;
     Ref<GameObject> skinWraper;

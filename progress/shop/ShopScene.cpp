@@ -7,6 +7,7 @@
 #include "app/SceneMaster.h"
 #include "app/SoundControl.h"
 #include "app/device/Utils.h"
+#include "engine/device/Language.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -170,7 +171,7 @@ void ShopScene::checkingSkins(int index) {
         buy->interactable = true;
         if (buy->transform().ChildCount() > 0)
             if (Text* label = buy->transform().GetChild(0)->gameObject().GetComponent<Text>())
-                label->text = BUY_PREFIX + std::to_string(skinPrices[static_cast<size_t>(index - 1)]);
+                label->text = Language::Tr(BUY_LABEL, std::to_string(skinPrices[static_cast<size_t>(index - 1)]));
     }
     Ref<ShopScene> self(this);
     Bind(BuyButton, [self, index] {

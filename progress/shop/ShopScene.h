@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/Language.h"
 #include "foundation/GameEvent.h"
 #include "app/Scene.h"
 #include "engine/core/Ref.h"
@@ -30,9 +31,9 @@ public:
     static constexpr std::array<const char*, SKIN_COUNT> SKIN_TABLE{
         "Default", "Jelly", "Hulk", "Lava", "Imposter", "Galaxy", "Magician", "King", "Soap"};
     static constexpr const char* FLAG_PREFIX = "skins";
-    static constexpr const char* BUY_PREFIX = "Débloquer\n";
+    static constexpr const char* BUY_LABEL = Translatable("Unlock\n{}");
     static constexpr const char* NOT_ENOUGH_LOG = "NOT ENOUGH COINS";
-    static constexpr const char* NOT_ENOUGH_TOAST = "Not Enough Coins";
+    static constexpr const char* NOT_ENOUGH_TOAST = Translatable("Not Enough Coins");
 
     static inline Ref<ShopScene> instance;
 

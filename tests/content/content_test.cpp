@@ -199,7 +199,7 @@ TEST_F(ContentTest, TheRunSceneHoldsTheRunnerTheBlobTheFinishAndItsInterface) {
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"Gameplay", "Home"}));
     HomeScene* home = FindObjectOfType<HomeScene>();
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->levelText->text, "NIVEAU 2");
+    EXPECT_EQ(home->levelText->text, "LEVEL 2");
 
     // The start control sets the run off and takes the home screen away.
     GameObject* start = GameObject::Find("StartControl");
@@ -340,23 +340,23 @@ TEST_F(ContentTest, ThePausePanelsComfortRowsWriteTheirSettingsAndReachTheRunner
         Text* text = button ? button->GetComponentInChildren<Text>(true) : nullptr;
         return text ? text->text : std::string("(no label)");
     };
-    EXPECT_EQ(label("Sensitivity"), "SENSIBILITÉ ×1");
+    EXPECT_EQ(label("Sensitivity"), "SENSITIVITY ×1");
     for (float expected : {1.5f, 2.0f, 0.5f, 0.75f}) {
         press("Sensitivity");
         EXPECT_EQ(UserSettings::SteerSensitivity(), expected);
         EXPECT_EQ(run->GetCharacter()->steerSensitivity, expected);
     }
-    EXPECT_EQ(label("Sensitivity"), "SENSIBILITÉ ×0.75");
+    EXPECT_EQ(label("Sensitivity"), "SENSITIVITY ×0.75");
 
-    EXPECT_EQ(label("ReducedMotion"), "MOUVEMENTS RÉDUITS : NON");
+    EXPECT_EQ(label("ReducedMotion"), "REDUCED MOTION: OFF");
     press("ReducedMotion");
     EXPECT_TRUE(UserSettings::ReducedMotion());
-    EXPECT_EQ(label("ReducedMotion"), "MOUVEMENTS RÉDUITS : OUI");
+    EXPECT_EQ(label("ReducedMotion"), "REDUCED MOTION: ON");
 
-    EXPECT_EQ(label("Vibrate"), "VIBRATIONS : OUI");
+    EXPECT_EQ(label("Vibrate"), "VIBRATION: ON");
     press("Vibrate");
     EXPECT_FALSE(UserSettings::VibrateOn());
-    EXPECT_EQ(label("Vibrate"), "VIBRATIONS : NON");
+    EXPECT_EQ(label("Vibrate"), "VIBRATION: OFF");
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 

@@ -31,7 +31,7 @@ dpkg-deb -x "$deb" "$root"
 usr="$root/usr"
 for file in bin/wobbleway share/wobbleway/scenes/Gameplay.json share/wobbleway/GameConst.json \
             share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
-            share/icons/hicolor/scalable/apps/$app.svg; do
+            share/icons/hicolor/scalable/apps/$app.svg share/locale/fr/LC_MESSAGES/wobbleway.mo; do
   [ -f "$usr/$file" ] || fail "the package lacks /usr/$file"
 done
 for size in 16 24 32 48 64 128 256 512; do

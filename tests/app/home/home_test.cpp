@@ -84,7 +84,7 @@ TEST_F(HomeTest, ShowsTheLevelAndFollowsTheBalanceWhileShown) {
     profile->SetLevel(12);
     profile->SetCoins(250);
     HomeScene* home = MakeHome();
-    EXPECT_EQ(home->levelText->text, "NIVEAU 12");
+    EXPECT_EQ(home->levelText->text, "LEVEL 12");
     EXPECT_EQ(home->globalGemText->text, "250");
     profile->SetCoins(275);
     EXPECT_EQ(home->globalGemText->text, "275");

@@ -63,7 +63,7 @@ TEST_F(ShopScreenTest, FirstVisitShowsDefaultOwnedAndWornAndEveryOtherSkinLocked
     Tap(shop, "Jelly");
     EXPECT_TRUE(Shown(shop->BuyButton));
     EXPECT_FALSE(Shown(shop->UseButton));
-    EXPECT_EQ(LabelOf(shop->BuyButton), "Débloquer\n1000");
+    EXPECT_EQ(LabelOf(shop->BuyButton), "Unlock\n1000");
     EXPECT_TRUE(shop->previewModels["Jelly"]->ActiveSelf()) << "the tapped skin is on show";
     Tap(shop, "Default");
     EXPECT_TRUE(Shown(shop->UseButton));
@@ -74,7 +74,7 @@ TEST_F(ShopScreenTest, BuyingLavaNeedsItsWholePriceThenMakesItOwnedFlaggedAndWor
     SetCoins(2999);
     ShopScene* shop = OpenShop();
     Tap(shop, "Lava");
-    EXPECT_EQ(LabelOf(shop->BuyButton), "Débloquer\n3000");
+    EXPECT_EQ(LabelOf(shop->BuyButton), "Unlock\n3000");
     Press(shop->BuyButton);
     EXPECT_TRUE(Log::Contains("NOT ENOUGH COINS"));
     EXPECT_EQ(ToastsShown(), std::vector<std::string>{"Not Enough Coins"});
@@ -161,7 +161,7 @@ TEST_F(ShopScreenTest, ACellPricesTheSkinItShowsAndUseWorksWithoutALiveCell) {
     ShopItemView* second = shop->itemViews[1].Get();
     second->Init("Hulk");
     second->OnClick(1);
-    EXPECT_EQ(LabelOf(shop->BuyButton), "Débloquer\n2000");
+    EXPECT_EQ(LabelOf(shop->BuyButton), "Unlock\n2000");
     Press(shop->BuyButton);
     EXPECT_EQ(PlayerPrefs::GetInt("skins2"), 1);
     EXPECT_FALSE(PlayerPrefs::HasKey("skins1"));
