@@ -22,6 +22,7 @@
 #include "blob/element/Element.h"
 #include "blob/pool/CoolPool.h"
 #include "engine/core/Engine.h"
+#include "engine/device/Language.h"
 #include "engine/log/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/Camera.h"
@@ -357,6 +358,21 @@ TEST_F(ContentTest, ThePausePanelsComfortRowsWriteTheirSettingsAndReachTheRunner
     press("Vibrate");
     EXPECT_FALSE(UserSettings::VibrateOn());
     EXPECT_EQ(label("Vibrate"), "VIBRATION: OFF");
+
+    // The language row: the system's, English, French, and round again; the rows speak it at once.
+    Language::Setup(fs::path(WOB_BINARY_DIR) / "locale", "wobbleway");
+    EXPECT_EQ(label("Language"), "LANGUAGE: SYSTEM");
+    press("Language");
+    EXPECT_EQ(UserSettings::LanguageCode(), "en");
+    EXPECT_EQ(label("Language"), "LANGUAGE: ENGLISH");
+    press("Language");
+    EXPECT_EQ(UserSettings::LanguageCode(), "fr");
+    EXPECT_EQ(Language::Current(), "fr");
+    EXPECT_EQ(label("Language"), "LANGUE : FRANÇAIS");
+    EXPECT_EQ(label("Vibrate"), "VIBRATIONS : NON");
+    press("Language");
+    EXPECT_EQ(UserSettings::LanguageCode(), "");
+    Language::Use(Language::ENGLISH);
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 
