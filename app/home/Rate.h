@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/device/Language.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -13,7 +14,7 @@ class Rate final : public Component {
 public:
     static constexpr const char* RATE_SHOWED_KEY = "RATE_SHOWED_KEY";
     static constexpr int PROMPT_LEVEL = 8;
-    static constexpr const char* THANKS = "Thank for rating!";
+    static constexpr const char* THANKS = Translatable("Thank for rating!");
 
     // Its children are the star buttons in order; each star's first child is its filled face.
     Ref<Transform> starGroup;
