@@ -1,0 +1,21 @@
+# The checking builds, each in its own build folder (tools/setup/check-sanitized.sh):
+#   -DWOB_SANITIZE=ON  everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#                      so the whole test suite runs under them;
+#   -DWOB_FUZZ=ON      (clang only) the libraries also carry libFuzzer's coverage hooks and the
+#                      fuzz targets of tests/fuzz are built as fuzzers.
+option(WOB_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(WOB_FUZZ "Build the libFuzzer targets of tests/fuzz (clang)" OFF)
+
+if(WOB_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "WOB_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+endif()
+
+if(WOB_SANITIZE)
+  # Undefined behaviour stops the program, so a test cannot pass over it.
+  set(WOB_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${WOB_SANITIZE_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(WOB_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
