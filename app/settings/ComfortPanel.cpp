@@ -24,9 +24,6 @@ WOB_UI_ACTION(ComfortPanel, CycleLanguage);
 
 namespace {
 std::string OnOff(bool on) { return Language::Tr(on ? "ON" : "OFF"); }
-void Click() {
-    if (SoundControl* sound = SoundControl::Instance.Get()) sound->klik();
-}
 }  // namespace
 
 void ComfortPanel::Serialize(Archive& ar) {
@@ -51,7 +48,7 @@ std::string ComfortPanel::FactorText(float factor) {
 }
 
 void ComfortPanel::CycleSensitivity() {
-    Click();
+    SoundControl::Click();
     UserSettings::SetSteerSensitivity(NextSensitivity(UserSettings::SteerSensitivity()));
     // The runner of this run steers with the new factor from the next frame.
     if (Character* runner = FindObjectOfType<Character>()) runner->steerSensitivity = UserSettings::SteerSensitivity();
@@ -59,13 +56,13 @@ void ComfortPanel::CycleSensitivity() {
 }
 
 void ComfortPanel::ToggleReducedMotion() {
-    Click();
+    SoundControl::Click();
     UserSettings::SetReducedMotion(!UserSettings::ReducedMotion());
     Refresh();
 }
 
 void ComfortPanel::ToggleVibrate() {
-    Click();
+    SoundControl::Click();
     UserSettings::SetVibrateOn(!UserSettings::VibrateOn());
     Refresh();
 }
@@ -80,7 +77,7 @@ std::string ComfortPanel::LanguageName(const std::string& code) {
 }
 
 void ComfortPanel::CycleLanguage() {
-    Click();
+    SoundControl::Click();
     // The system's language first, then each one there is a catalogue for.
     std::vector<std::string> choices{""};
     for (const std::string& code : Language::Available()) choices.push_back(code);

@@ -104,6 +104,11 @@ void FocusNavigation::Process() {
     // Alt+Return belongs to the window (fullscreen).
     const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
     if (Input::GetKeyDown(KeyCode::Return) && !alt) Submit();
+    // A controller: up and down on the pad move, South presses what is focused. South with
+    // nothing focused is left to the game (it jumps), so a jump never brings up the ring.
+    if (Input::GetGamepadButtonDown(GamepadButton::DpadDown)) Move(+1);
+    if (Input::GetGamepadButtonDown(GamepadButton::DpadUp)) Move(-1);
+    if (Input::GetGamepadButtonDown(GamepadButton::South) && Focused()) Submit();
 }
 
 void FocusNavigation::Populate(UiDrawList& list) const {

@@ -11,8 +11,8 @@ class Button;
 
 // Moving between the buttons without a pointer. Tab and the down arrow go to the next button,
 // Shift+Tab and the up arrow to the previous one, Return presses the focused one (with nothing
-// focused it focuses the first). A game controller's mapping calls `Move` and `Submit` the same
-// way. Buttons are taken in reading order (top row first, left to right); only a button the
+// focused it focuses the first). On a game controller, up and down on the pad move and South
+// presses the focused button. Buttons are taken in reading order (top row first, left to right); only a button the
 // pointer could reach counts: interactable, and on top at its own centre, so one under a panel
 // or an input shield is skipped. Focus shows as a ring drawn over the interface, only once a
 // navigation key was used, and goes away at the next press of the mouse or a finger.

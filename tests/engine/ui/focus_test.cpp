@@ -66,10 +66,26 @@ TEST_F(FocusTest, KeysWalkTheButtonsInReadingOrderAndReturnPressesTheFocusedOne)
     EXPECT_EQ(right, 1);
     EXPECT_EQ(left + below + off, 0);
 
+    // A controller: the pad's down moves on, South presses the focused button.
+    Input::SetGamepadConnected(0, true);
+    auto pad = [&](GamepadButton button) {
+        Input::SetGamepadButton(0, button, true);
+        Frame();
+        Input::SetGamepadButton(0, button, false);
+        Frame();
+    };
+    pad(GamepadButton::DpadDown);
+    EXPECT_EQ(FocusedName(), "Below");
+    pad(GamepadButton::South);
+    EXPECT_EQ(below, 1);
+
     // Back to the mouse: the ring goes.
     Click({10, 10});
     EXPECT_EQ(FocusedName(), "(none)");
     EXPECT_EQ(RingQuads(), 0);
+    pad(GamepadButton::South);
+    EXPECT_EQ(FocusedName(), "(none)") << "South with nothing focused is the game's (a jump)";
+    EXPECT_EQ(left + right + below, 2);
 }
 
 // A panel over the screen takes the input: only its own buttons can be reached, and the focus
