@@ -70,4 +70,9 @@ if grep -q "Not found\|refused" "$work/run.log"; then
   cat "$work/run.log"; fail "the installed program missed some of its content"
 fi
 [ -f "$work/home/.local/share/wobbleway/wobbleway.db" ] || fail "no saves in ~/.local/share/wobbleway"
+# The French catalogue is found from the installed place too.
+if (cd "$work/cwd" && env HOME="$work/home" "$usr/bin/wobbleway" --headless --frames 5 --lang fr 2>&1) |
+   grep -q "no catalogue"; then
+  fail "the installed program does not find its French catalogue"
+fi
 echo "installed package ok: $(basename "$deb"), level 1 played from /usr/bin/wobbleway"
