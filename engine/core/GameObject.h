@@ -24,6 +24,10 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     int Layer() const { return layer_; }
     void SetLayer(int layer);
+    // The template this object was placed from (by a content entry { "template": path } or as a
+    // copy of the template itself), kept by copies; empty for anything else. Lets a tool write
+    // the object back as that reference.
+    const std::string& TemplateSource() const { return templateSource_; }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
@@ -103,6 +107,7 @@ private:
 
     std::string name_ = "GameObject";
     std::string tag_ = "Untagged";
+    std::string templateSource_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

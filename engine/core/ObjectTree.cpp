@@ -364,6 +364,7 @@ struct TreeBuilder {
         GameObject* dst = GameObject::Create(src.Name(), parent);
         dst->layer_ = src.layer_;
         dst->tag_ = src.tag_;
+        dst->templateSource_ = src.templateSource_;
         dst->activeSelf_ = src.activeSelf_;
         const Transform& st = src.transform();
         Transform& dt = dst->transform();
@@ -392,6 +393,9 @@ struct TreeBuilder {
         std::unordered_map<const Object*, Object*> remap;
         std::vector<std::pair<Component*, Component*>> pairs;
         GameObject* root = CopyStructure(original, parent, remap, pairs);
+        // A copy of a template itself is placed from that template as much as an entry is.
+        if (root->templateSource_.empty())
+            if (auto& pathOf = AssetHooks::Get().templatePath; pathOf) root->templateSource_ = pathOf(&original);
         for (auto& [src, dst] : pairs) {
             TapeWriter w;
             src->Serialize(w);
@@ -429,6 +433,23 @@ struct TreeBuilder {
             }
             go = Copy(*tmpl, parent);
             go->SetName(str("name", tmpl->Name()));
+            go->templateSource_ = path;
+            if (auto ov = entry.find("override"); ov != entry.end() && ov->is_array()) {
+                for (const json& fields : *ov) {
+                    const std::string type = fields.is_object() ? fields.value("type", "") : "";
+                    Component* target = nullptr;
+                    for (const auto& c : go->components_)
+                        if (c.get() != go->transform_ && type == c->TypeName()) {
+                            target = c.get();
+                            break;
+                        }
+                    if (target)
+                        pending.push_back({target, &fields});
+                    else
+                        Log::Warning(context + ": template '" + path + "' has no component '" + type +
+                                     "' to override; that override is skipped");
+                }
+            }
         } else {
             go = GameObject::Create(str("name", "GameObject"), parent);
         }
@@ -545,8 +566,24 @@ struct TreeBuilder {
     }
 
     static json WriteObject(const GameObject& go, const std::unordered_map<const Object*, long long>& ids,
-                            const std::function<json(Object*)>& refOut) {
+                            const std::function<json(Object*)>& refOut, const TreeWriteOptions& options,
+                            bool isRoot) {
         json j = json::object();
+        std::optional<json> overrides;
+        if (!isRoot && !go.templateSource_.empty() && options.asReference) overrides = options.asReference(go);
+        if (overrides) {
+            // The reference and the overrides a template entry takes; the rest comes from the file.
+            const Transform& t = go.transform();
+            const Vector3 e = t.localRotation_.EulerAngles();
+            j["template"] = go.templateSource_;
+            j["name"] = go.name_;
+            if (!go.activeSelf_) j["active"] = false;
+            j["position"] = {t.localPosition_.x, t.localPosition_.y, t.localPosition_.z};
+            j["rotation"] = {e.x, e.y, e.z};
+            j["scale"] = {t.localScale_.x, t.localScale_.y, t.localScale_.z};
+            if (overrides->is_array() && !overrides->empty()) j["override"] = std::move(*overrides);
+            return j;
+        }
         j["name"] = go.name_;
         j["id"] = ids.at(&go);
         if (go.layer_ != 0) j["layer"] = go.layer_;
@@ -570,7 +607,8 @@ struct TreeBuilder {
         }
         if (!comps.empty()) j["components"] = std::move(comps);
         json kids = json::array();
-        for (Transform* child : t.Children()) kids.push_back(WriteObject(child->gameObject(), ids, refOut));
+        for (Transform* child : t.Children())
+            kids.push_back(WriteObject(child->gameObject(), ids, refOut, options, false));
         if (!kids.empty()) j["children"] = std::move(kids);
         return j;
     }
@@ -598,10 +636,10 @@ std::vector<GameObject*> ObjectTree::LoadList(const json& entries, const TreeLoa
     return TreeBuilder::LoadList(entries, options);
 }
 
-json ObjectTree::Write(const GameObject& root) {
+json ObjectTree::Write(const GameObject& root, const TreeWriteOptions& options) {
     std::unordered_map<const Object*, long long> ids;
     TreeBuilder::AssignIds(root, ids);
-    return TreeBuilder::WriteObject(root, ids, RefWriterFor(ids));
+    return TreeBuilder::WriteObject(root, ids, RefWriterFor(ids), options, true);
 }
 
 json ObjectTree::WriteFields(Component& c) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ struct TreeLoadOptions {
     bool asTemplate = false;  // build a resource template: it never runs
 };
 
+struct TreeWriteOptions {
+    // Asked for every object below the root that was placed from a template: an answer writes
+    // it back as { "template": path, name, active, position, rotation, scale, "override": answer }
+    // and nothing else of it, so the caller answers only where the object is its template but
+    // for the fields in the answer (a list of { "type": T, fields... }, possibly empty); no
+    // answer (nullopt) writes the object out in full.
+    std::function<std::optional<nlohmann::json>(const GameObject&)> asReference;
+};
+
 // Object trees in their content form. One object is
 //   { "name": "Blob", "layer": 9, "tag": "Untagged", "active": true, "id": 3,
 //     "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1],
@@ -24,8 +34,9 @@ struct TreeLoadOptions {
 //     "children": [ ... ] }
 // "rotation" holds Euler degrees (three numbers) or a quaternion (four). References between
 // objects of one file are the referenced entry's "id"; a string names a template by path.
-// An entry { "template": "FinishLine", ...overrides of name, active, position, rotation, scale }
-// places a copy of that template.
+// An entry { "template": "FinishLine", ...overrides of name, active, position, rotation, scale,
+// "override": [ { "type": "FinishLine", "amount": 6 } ] } places a copy of that template, each
+// override setting the named fields of the first component of that type on the copy's root.
 class ObjectTree {
 public:
     // Builds the tree; Awake/OnEnable run for it after it is complete. Null (logged) when the
@@ -34,7 +45,7 @@ public:
     // Several root entries as one unit (a scene's "objects"): ids are shared between them, and
     // Awake/OnEnable run only once all of them are built, root by root in list order.
     static std::vector<GameObject*> LoadList(const nlohmann::json& entries, const TreeLoadOptions& options = {});
-    static nlohmann::json Write(const GameObject& root);
+    static nlohmann::json Write(const GameObject& root, const TreeWriteOptions& options = {});
     // Component fields alone, in content form (used by data assets and tools).
     static nlohmann::json WriteFields(Component& c);
     static void ReadFields(Component& c, const nlohmann::json& fields, const std::string& context);

@@ -7,6 +7,7 @@
 #include "app/SceneMaster.h"
 #include "blob/body/Blob.h"
 #include "blob/pickups/BonusCoinElement.h"
+#include "blob/body/BlobMuscle.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/core/Time.h"
@@ -51,6 +52,7 @@ std::string RunReport::ToJson() const {
     j["keys"] = keys;
     j["multiplier"] = multiplier;
     j["seconds"] = seconds;
+    j["hits"] = hits;
     return j.dump();
 }
 
@@ -74,6 +76,14 @@ void AutoplaySession::TakeFigures(const Gameplay& run) {
     const Character* runner = run.GetCharacter();
     const Blob* blob = runner ? runner->GetBlob() : nullptr;
     current_.size = blob ? blob->currentSize : 0.0f;
+    int parts = 0;
+    if (blob)
+        for (const Ref<BlobMuscle>& part : blob->blobMuscles)
+            if (part && part->alive) ++parts;
+    // A loss seen between two frames of play counts as one hit, whatever it took.
+    if (run.IsPlaying() && lastParts_ >= 0 && (parts < lastParts_ || current_.size < lastSize_ - 1e-4f)) ++current_.hits;
+    lastParts_ = parts;
+    lastSize_ = current_.size;
     if (Profile* profile = PlayerProfile()) current_.keys = profile->KeyAmount();
     current_.seconds = runStart_ < 0.0 ? 0.0f : static_cast<float>(Time::GameTime() - runStart_);
 }
@@ -127,6 +137,7 @@ void AutoplaySession::StartPiloting(Gameplay& run) {
     }
     run_ = &run;
     current_ = RunReport{};
+    lastParts_ = -1;
     runStart_ = -1.0;
     phase_ = Phase::Playing;
 }

@@ -43,6 +43,8 @@ struct RunReport {
     int multiplier = 1;
     // Game time from the start of the run to its end.
     float seconds = 0.0f;
+    // Times the blob lost something while playing: a body part knocked off or its size shrunk.
+    int hits = 0;
 
     // One line of JSON with the members above.
     std::string ToJson() const;
@@ -89,6 +91,9 @@ private:
     Ref<Gameplay> run_;
     RunReport current_;
     double runStart_ = 0.0;
+    // Attached parts and size at the last frame, for counting hits (-1: no frame seen yet).
+    int lastParts_ = -1;
+    float lastSize_ = 0.0f;
     double sessionStart_ = 0.0;
     double phaseStartReal_ = 0.0;
     std::vector<RunReport> reports_;

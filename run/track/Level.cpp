@@ -5,6 +5,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -34,6 +35,7 @@ Level::Level() : travelDistance(GameConstanst::StartPosition) {}
 void Level::Serialize(Archive& ar) {
     ar.Field("flySpeedMultiply", flySpeedMultiply);
     ar.Field("theme", theme);
+    ar.Field("finishTemplate", finishTemplate);
 }
 
 LevelHost* Level::Host() { return host ? host : DefaultLevelHost(); }
@@ -103,11 +105,17 @@ void Level::Init() {
     totalPartTravelDistance = 0.0f;
     length = 0.0f;
 
-    // A level without a finish template simply ends with a win once its last part is passed.
-    if (Resources::Exists(FINISH_LINE_TEMPLATE)) {
-        if (GameObject* finishTemplate = Resources::LoadTemplate(FINISH_LINE_TEMPLATE)) {
-            if (GameObject* finish = Instantiate(*finishTemplate, &transform()))
-                finish->transform().SetAsLastSibling();
+    // A finish the level names but the game lacks gives way to the usual one; a level without
+    // any finish template simply ends with a win once its last part is passed.
+    std::string finishName = finishTemplate.empty() ? FINISH_LINE_TEMPLATE : finishTemplate;
+    if (finishName != FINISH_LINE_TEMPLATE && !Resources::Exists(finishName)) {
+        Log::Warning("Level '" + gameObject().Name() + "': no finish template '" + finishName + "'; it ends with \"" +
+                     FINISH_LINE_TEMPLATE + "\"");
+        finishName = FINISH_LINE_TEMPLATE;
+    }
+    if (Resources::Exists(finishName)) {
+        if (GameObject* finishSource = Resources::LoadTemplate(finishName)) {
+            if (GameObject* finish = Instantiate(*finishSource, &transform())) finish->transform().SetAsLastSibling();
         }
     }
 

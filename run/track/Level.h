@@ -19,7 +19,7 @@ class LevelHost;
 class Level final : public Component {
     WOB_COMPONENT(Level)
 public:
-    // Name of the template appended as the finish stretch of every level.
+    // Name of the template appended as the finish stretch of a level that names none.
     static constexpr const char* FINISH_LINE_TEMPLATE = "FinishLine";
 
     // What one level may ask the game to build. The longest shipped road is under 300 units
@@ -36,6 +36,9 @@ public:
     float flySpeedMultiply = 2.0f;
     std::vector<Ref<LevelPart>> levelParts;
     EnvironmentTheme theme = EnvironmentTheme::PurpleCity;
+    // The finish stretch this level ends with: the bonus stage ("FinishLine") or another finish
+    // template, such as the row of gates ("FinishGates").
+    std::string finishTemplate = FINISH_LINE_TEMPLATE;
     int iPath = 0;
     float travelDistance;
     float totalPartTravelDistance = 0.0f;

@@ -119,34 +119,41 @@ TEST_F(ContentTest, EveryScreenOfTheBuildListLoadsWithoutAComplaint) {
         EXPECT_NE(std::find(builds.begin(), builds.end(), name), builds.end()) << name;
 }
 
-TEST_F(ContentTest, EveryLevelLoadsCleanlyTurnsFliesAndTogetherTheyUseMostElementKinds) {
-    std::set<std::string> kinds;
-    for (int n = 1; n <= 3; ++n) {
+TEST_F(ContentTest, All110LevelsLoadCleanlyAndTogetherTurnFlyAndUseEveryElementKindAndBothFinishes) {
+    std::set<std::string> kinds, finishes;
+    int turning = 0, flying = 0;
+    for (int n = 1; n <= AssetManager::LEVEL_COUNT; ++n) {
         SCOPED_TRACE(n);
         Log::Clear();
         GameObject* level = Resources::LoadTemplate("Levels/Level" + std::to_string(n));
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(Complaints(), std::vector<std::string>{});
-        ASSERT_NE(level->GetComponent<Level>(), nullptr);
-        int turningRoads = 0;
-        for (auto* road : level->GetComponentsInChildren<RoadCreator::GroupPath>(true)) {
+        const Level* track = level->GetComponent<Level>();
+        ASSERT_NE(track, nullptr);
+        EXPECT_TRUE(Resources::Exists(track->finishTemplate)) << track->finishTemplate;
+        finishes.insert(track->finishTemplate);
+        const auto roads = level->GetComponentsInChildren<RoadCreator::GroupPath>(true);
+        ASSERT_FALSE(roads.empty());
+        for (auto* road : roads) {
             const auto& p = road->points;
             for (size_t i = 2; i < p.size(); ++i)
                 if (Vector3::Cross(p[i - 1] - p[i - 2], p[i] - p[i - 1]).Magnitude() > 1.0f) {
-                    ++turningRoads;
+                    ++turning;
                     break;
                 }
         }
-        EXPECT_GE(turningRoads, 1);
-        EXPECT_EQ(level->GetComponentsInChildren<AirLine>(true).size(), 1u);
+        if (!level->GetComponentsInChildren<AirLine>(true).empty()) ++flying;
         for (auto* element : level->GetComponentsInChildren<Element>(true))
             if (std::string(element->TypeName()) != "GroupElement") kinds.insert(element->TypeName());
     }
-    // Every kind of the road, the bonus balloons of the finish aside.
+    EXPECT_GT(turning, 30) << "most roads turn";
+    EXPECT_GT(flying, 5) << "some levels fly between the road and the finish";
+    EXPECT_EQ(finishes, (std::set<std::string>{"FinishLine", "FinishGates"})) << "both finishes are played";
+    // Every kind of the road; gates and balloons come with the finishes.
     const std::set<std::string> all = {"MaterialObstacle", "BlockObstacle", "BoxObstacle", "BreakObstacle",
                                        "CubeObstacle",     "PatrolObstacle", "SpinObstacle", "SimpleObstacle",
-                                       "GateElement",      "CoinElement",    "KeyElement",   "BlobElement",
-                                       "Kicker",           "MegaKicker",     "Springs",      "SpeedUp"};
+                                       "CoinElement",      "KeyElement",     "BlobElement",  "Kicker",
+                                       "MegaKicker",       "Springs",        "SpeedUp"};
     for (const std::string& kind : all) EXPECT_TRUE(kinds.count(kind)) << kind << " is in no level";
 }
 
@@ -174,9 +181,9 @@ TEST_F(ContentTest, TheRunSceneHoldsTheRunnerTheBlobTheFinishAndItsInterface) {
     Level* level = run->GetLevel();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->gameObject().Name(), "Level2 (Clone)");
-    ASSERT_EQ(level->levelParts.size(), 4u);
+    ASSERT_GE(level->levelParts.size(), 2u);
     EXPECT_STREQ(level->levelParts.back()->TypeName(), "FinishLinePlus");
-    EXPECT_GT(level->Length(), 300.0f);
+    EXPECT_GT(level->Length(), 200.0f);
 
     FinishStage* stage = run->GetFinishStage();
     ASSERT_NE(stage, nullptr);

@@ -108,6 +108,55 @@ TEST(Templates, WriteAndLoadAgainGivesTheSameTree) {
     EXPECT_EQ(again->GetComponent<ResourceProbe>()->road->Name(), "Road");
 }
 
+// An object placed from a template (by an entry or as its copy) remembers the template, copies
+// keep that, and a writer may put it back as the reference with the overrides the caller gives.
+TEST(Templates, PlacedTemplatesCanBeWrittenBackAsReferences) {
+    FixtureRoot root;
+    root.Dir().Write("content/Sounds/gem.wav", SilentWav(10));
+    Engine engine;
+    GameObject* level = Resources::LoadTemplate("Levels/Level1");
+    ASSERT_NE(level, nullptr);
+    GameObject* copy = Instantiate(*level);
+    Transform* finish = copy->transform().Find("Finish");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->gameObject().TemplateSource(), "FinishLine") << "kept by the copy";
+    EXPECT_EQ(copy->TemplateSource(), "Levels/Level1") << "a copy of a template comes from it too";
+    EXPECT_EQ(copy->transform().Find("Road")->gameObject().TemplateSource(), "");
+
+    const nlohmann::json inlined = ObjectTree::Write(*copy);
+    EXPECT_TRUE(inlined["children"][1].contains("components")) << "by default everything is written out";
+
+    std::vector<std::string> asked;
+    TreeWriteOptions options;
+    options.asReference = [&asked](const GameObject& go) -> std::optional<nlohmann::json> {
+        asked.push_back(go.Name());
+        return nlohmann::json::array({{{"type", "ResourceProbe"}, {"label", "moved finish"}}});
+    };
+    const nlohmann::json written = ObjectTree::Write(*copy, options);
+    EXPECT_EQ(asked, std::vector<std::string>{"Finish"}) << "only placed templates are asked about";
+    const nlohmann::json& entry = written["children"][1];
+    EXPECT_EQ(entry["template"], "FinishLine");
+    EXPECT_EQ(entry["name"], "Finish");
+    EXPECT_EQ(entry["position"], nlohmann::json({0.0, 0.0, 100.0}));
+    EXPECT_FALSE(entry.contains("components"));
+    EXPECT_FALSE(entry.contains("children"));
+    EXPECT_EQ(entry["override"][0]["label"], "moved finish");
+
+    root.Dir().Write("content/Levels/Again.json", written.dump());
+    GameObject* again = Resources::LoadTemplate("Levels/Again");
+    ASSERT_NE(again, nullptr);
+    Transform* placed = again->transform().Find("Finish");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->gameObject().GetComponent<ResourceProbe>()->label, "moved finish") << "the override is applied";
+    EXPECT_EQ(placed->Find("Gate")->LocalPosition(), Vector3(0, 0, 5)) << "the rest comes from the template";
+
+    Log::Clear();
+    root.Dir().Write("content/Levels/Odd.json",
+                     R"({"name": "Odd", "children": [{"template": "FinishLine", "override": [{"type": "Nothing"}]}]})");
+    EXPECT_NE(Resources::LoadTemplate("Levels/Odd"), nullptr);
+    EXPECT_TRUE(Log::Contains("has no component 'Nothing' to override", LogLevel::Warning));
+}
+
 TEST(Templates, MalformedAndSelfContainingFilesAreLoggedNotFatal) {
     FixtureRoot root;
     Engine engine;

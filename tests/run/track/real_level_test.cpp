@@ -26,23 +26,20 @@ TEST_P(RealLevel, PartsJoinUpElementsSitOnTheRoadAndTheRunEndsWithOneWin) {
     ASSERT_NE(level, nullptr) << "Levels/Level" << GetParam();
     level->Init();
     const auto& parts = level->levelParts;
-    ASSERT_GE(parts.size(), 3u);
-    EXPECT_EQ(parts.back()->gameObject().Name().rfind(Level::FINISH_LINE_TEMPLATE, 0), 0u)
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_EQ(parts.back()->gameObject().Name().rfind(level->finishTemplate, 0), 0u)
         << "the finish template is the last part";
 
-    bool hasTurn = false, hasFlight = false;
     float total = 0.0f;
     for (size_t i = 0; i < parts.size(); ++i) {
         LevelPart* part = parts[i].Get();
         total += part->Length();
-        hasFlight = hasFlight || part->IsAirLine();
         if (i > 0) {
             const Vector3 gap = part->transform().Position() - parts[i - 1]->EndPoint();
             EXPECT_LT(gap.Magnitude(), 1e-3f) << "part " << i << " starts where part " << i - 1 << " ends";
         }
         auto* road = dynamic_cast<RoadCreator::GroupPath*>(part);
         if (!road) continue;
-        hasTurn = hasTurn || road->points.size() >= 3;
         EXPECT_TRUE(road->Initialized());
         EXPECT_FLOAT_EQ(road->Length(), 0.5f * static_cast<float>(road->EvenlySpacedPoints().size()));
         for (const Ref<Element>& ref : road->elements) {
@@ -53,8 +50,6 @@ TEST_P(RealLevel, PartsJoinUpElementsSitOnTheRoadAndTheRunEndsWithOneWin) {
                 << element->gameObject().Name() << " at " << element->Position() << " on part " << i;
         }
     }
-    EXPECT_TRUE(hasTurn);
-    EXPECT_TRUE(hasFlight);
 
     // Carried by distance alone, the runner never jumps sideways, not even across part switches.
     // A switch frame stands where the last one left it, short of the end by up to one step, so
@@ -81,7 +76,7 @@ TEST_P(RealLevel, PartsJoinUpElementsSitOnTheRoadAndTheRunEndsWithOneWin) {
     EXPECT_NEAR(level->totalPartTravelDistance, total, 1e-2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RealLevel, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Levels, RealLevel, ::testing::Values(1, 3, 6, 57, 110));
 
 }  // namespace
 }  // namespace wob::test
