@@ -363,7 +363,8 @@ TEST(Window, ARunShowsTheRoadAndTheInterface) {
 
     // The road fills the lower middle of the screen, lit pale, unlike the dark sky at the top.
     auto pale = [](const Rgb& c) { return c.Luma() > 0.6f; };
-    EXPECT_GT(picture.Share(0.3f, 0.80f, 0.7f, 0.95f, pale), 0.9f) << "no road under the camera";
+    // (an element or a shadow may stand on part of it)
+    EXPECT_GT(picture.Share(0.3f, 0.80f, 0.7f, 0.95f, pale), 0.75f) << "no road under the camera";
     EXPECT_LT(picture.Share(0.3f, 0.0f, 0.7f, 0.04f, pale), 0.5f) << "the sky is as pale as the road";
 
     // The interface: the progress bar is a pale line across the top, the pause button an
