@@ -27,7 +27,7 @@
 #include "blob/element/Element.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/resources/Resources.h"
 #include "run/track/GroupPath.h"

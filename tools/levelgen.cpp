@@ -23,7 +23,7 @@
 #include "blob/analysis/LevelFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/math/Random.h"
 #include "engine/resources/Resources.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
