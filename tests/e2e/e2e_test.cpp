@@ -290,6 +290,27 @@ TEST(Session, TheAutopilotWalksTheRewardTheChestRoomAndTheShop) {
     EXPECT_EQ(ReadStored(data, "skins1").value_or(""), "1") << "Jelly's purchase flag";
 }
 
+// A new player walks the whole climb: levels 1 to 60 in order, then the profile goes on from a
+// random shipped level below 60.
+TEST(Session, AFreshPlayerClimbsToSixtyAndThenGoesOnFromAShippedLevelBelowIt) {
+    Scratch scratch("climb");
+    const GameRun run = RunGame({"--headless", "--autoplay", "--autoplay-runs", "61", "--data-dir",
+                                 (scratch.dir / "data").string(), "--content", WOB_CONTENT_DIR},
+                                scratch.dir);
+    ASSERT_EQ(run.exitCode, 0) << run.Describe();
+    ASSERT_EQ(run.reports.size(), 61u) << run.Describe();
+    for (int n = 1; n <= 60; ++n) {
+        const json& r = run.reports[static_cast<size_t>(n - 1)];
+        EXPECT_EQ(r.value("level", -1), n) << r.dump();
+        EXPECT_EQ(r.value("outcome", ""), "won") << r.dump();
+    }
+    const int wrapped = run.reports[60].value("level", -1);
+    EXPECT_GE(wrapped, 1) << "there is no level 0";
+    EXPECT_LE(wrapped, 59);
+    EXPECT_TRUE(fs::exists(fs::path(WOB_CONTENT_DIR) / "Levels" / ("Level" + std::to_string(wrapped) + ".json")));
+    EXPECT_EQ(run.reports[60].value("outcome", ""), "won") << run.reports[60].dump();
+}
+
 // A game whose levels are all gone cannot start a run: autoplay says so at once and fails.
 TEST(Session, AutoplayWithNoLevelToPlayExitsAtOnceAndSaysWhy) {
     Scratch scratch("nolevel");
