@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
                    "or content/ beside the program)");
     cli.add_option("--lang", lang, "Interface language for this session: en, fr (default: the settings' choice, else the system's)");
     cli.add_option("--window", window, "Window size, WxH");
+    int fps = -1;
+    cli.add_option("--fps", fps, "Frames per second of the window (default: the game's 60); 0 runs unpaced, for measuring")
+        ->check(CLI::NonNegativeNumber);
     cli.add_flag("--fullscreen", fullscreen, "Start in desktop fullscreen");
     cli.add_flag("--debug", debug, "Show the debug overlay (frame time, level buttons); F3 switches it");
     cli.add_flag("--version", version, "Print the version and quit");
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     options.fixedFrameTime = fixedDt > 0 ? fixedDt : 1.0f / 60.0f;
     options.fixedFramesInWindow = fixedDtOption->count() > 0;
     options.fullscreen = fullscreen;
+    options.frameRate = fps;
     options.screenshot = screenshot;
     options.compute = compute == "gpu" ? wob::ComputeChoice::Gpu
                       : compute == "cpu" ? wob::ComputeChoice::Cpu

@@ -20,6 +20,10 @@ struct BackendOptions {
     // that passed, so a window run (a screenshot at frame N) is reproducible too; with a frame
     // budget such a run is not paced to the frame rate either.
     bool fixedFramesInWindow = false;
+    // The window's frame rate, over the game's own request (`Engine::targetFrameRate`): 0 runs
+    // unpaced, as fast as it can draw (swaps never wait for the display either), for measuring;
+    // negative leaves the pace to the game.
+    int frameRate = -1;
     std::string screenshot;            // PNG written after the last frame (window only)
     std::string title = "Wobbleway";
     ComputeChoice compute = ComputeChoice::Auto;

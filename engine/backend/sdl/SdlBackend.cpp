@@ -359,8 +359,9 @@ int SdlBackend::Run(Engine& engine) {
         if (!more) break;
         // A scripted run (fixed frame time and a frame budget) goes as fast as it can draw.
         const bool scripted = state_->options.fixedFramesInWindow && budget >= 0;
-        if (engine.targetFrameRate > 0 && !scripted) {
-            const double step = 1.0 / engine.targetFrameRate;
+        const int rate = state_->options.frameRate >= 0 ? state_->options.frameRate : engine.targetFrameRate;
+        if (rate > 0 && !scripted) {
+            const double step = 1.0 / rate;
             state_->nextDeadline += step;
             const double now = seconds();
             // After a long stall, start pacing afresh rather than rushing to catch up.

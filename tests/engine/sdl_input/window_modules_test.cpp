@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/audio/Audio.h"
@@ -57,6 +58,27 @@ TEST(WindowModules, PlugInOnOpenFeedInputAndLetGoOnClose) {
     EXPECT_NE(engine.Service<Audio>().Recorder(), nullptr);
     EXPECT_EQ(engine.Service<DebugUi>().Output(), nullptr);
     EXPECT_NE(engine.Service<Haptics>().Recorder(), nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// The frame rate given at start (`--fps`) paces the window over the game's own request; only
+// a lower bound on the time is checked, so a slow machine cannot fail it.
+TEST(WindowModules, FrameRateOptionPacesOverTheGamesRequest) {
+    if (!SdlBackend::DisplayAvailable()) GTEST_SKIP() << "no display: run under xvfb-run";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    Engine engine;
+    engine.targetFrameRate = 0;  // the game asks for no pacing at all
+    SdlBackend backend;
+    BackendOptions options;
+    options.frames = 4;
+    options.frameRate = 20;
+    ASSERT_TRUE(backend.Open(engine, options));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(backend.Run(engine), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 3.0 / 20.0 - 0.01) << "three waits of a twentieth of a second between four frames";
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 }

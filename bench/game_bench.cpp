@@ -1,0 +1,427 @@
+// The real game's frames on the shipped content, in one run:
+//  - headless: the median frame of play and the heap allocations per frame on every shipped
+//    level (or every Nth), the autopilot steering the blob from the start;
+//  - `Gameplay::Init` on the largest level (most track elements once built): its first build
+//    (the template read from disk) and its rebuilds from the cached template;
+//  - under a display: the game's unpaced frames per second at 540×960 and 1080×1920 beside a
+//    bare clear-and-swap loop this program runs itself at the same size, as a ratio.
+// It prints its figures and never fails on a slow machine (only when the game does not come up).
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1200x2000x24" build/bench/game_bench
+//       [--every N] [--play-frames N] [--init-repeats N] [--window-frames N] [--no-window]
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "blob/element/Element.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/device/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/scenes/SceneManager.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SqliteStore.h"
+#include "run/autopilot/Autopilot.h"
+#include "run/autopilot/AutoplaySession.h"
+#include "run/controller/Gameplay.h"
+#include "run/track/Level.h"
+
+// Every heap allocation of the process, counted so a frame's share can be read off.
+namespace {
+std::atomic<long long> allocations{0};
+}
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace wob::bench {
+namespace {
+
+constexpr float FRAME_TIME = 1.0f / 60.0f;
+// Frames a scene load may take before the bench gives up on it.
+constexpr int LOAD_PATIENCE = 600;
+// A level number that no template answers to.
+constexpr int NO_LEVEL = -1;
+// Frames drawn before the window's timing starts (shaders compiled, textures made).
+constexpr int WINDOW_WARMUP = 30;
+
+struct Settings {
+    int every = 1;            // every Nth shipped level is played headless
+    int playFrames = 1200;    // frames of play timed per level (at most: a run may end sooner)
+    int initRepeats = 30;     // rebuilds of the largest level from its cached template
+    int windowFrames = 200;   // frames timed per window size, for the game and the bare loop
+    bool window = true;
+};
+
+double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+struct Figures {
+    double median = 0, p90 = 0, max = 0, mean = 0;
+    size_t count = 0;
+};
+
+Figures Summarise(std::vector<double> samples) {
+    Figures f;
+    f.count = samples.size();
+    if (samples.empty()) return f;
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    f.median = n % 2 ? samples[n / 2] : 0.5 * (samples[n / 2 - 1] + samples[n / 2]);
+    f.p90 = samples[std::min(n - 1, static_cast<size_t>(0.9 * static_cast<double>(n)))];
+    f.max = samples.back();
+    for (double s : samples) f.mean += s;
+    f.mean /= static_cast<double>(n);
+    return f;
+}
+
+// The level numbers shipped as "Levels/Level<N>.json", in order.
+std::vector<int> ShippedLevels() {
+    std::vector<int> levels;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(WOB_CONTENT_DIR) / "Levels", ec)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || name.rfind("Level", 0) != 0) continue;
+        char* end = nullptr;
+        const long n = std::strtol(name.c_str() + 5, &end, 10);
+        if (end && *end == '\0' && n > 0) levels.push_back(static_cast<int>(n));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+// Steps frames (with `step`) until a run controller other than the one with `previousId` is up,
+// with a track unless `needTrack` is false. Ids, not addresses: a new one may reuse the memory.
+template <class Step>
+Gameplay* WaitForRun(Step step, int previousId, bool needTrack = true) {
+    for (int i = 0; i < LOAD_PATIENCE; ++i) {
+        step();
+        Gameplay* run = Gameplay::Instance();
+        if (run && run->GetInstanceID() != previousId && (run->GetLevel() || !needTrack)) return run;
+    }
+    return nullptr;
+}
+
+// A fresh run scene on `level`, as the result screen leads to it, with the autopilot steering.
+template <class Step>
+Gameplay* StartRun(Step step, int level) {
+    AutoplaySession::UseLevel(level);
+    const int previous = Gameplay::Instance() ? Gameplay::Instance()->GetInstanceID() : 0;
+    SceneManager::LoadScene("Gameplay");
+    Gameplay* run = WaitForRun(step, previous);
+    if (run) GameObject::Create("Autopilot", &run->transform())->AddComponent<Autopilot>();
+    return run;
+}
+
+struct LevelSize {
+    int number = 0;
+    size_t elements = 0;
+    float length = 0;
+    double firstInitMs = 0;
+};
+
+// Throws away the run's level and builds the one the profile names, timing `Init` alone.
+std::optional<double> TimedInit(Engine& engine, Gameplay& run, int levelNumber) {
+    if (Level* old = run.GetLevel()) Object::Destroy(&old->gameObject());
+    run.level.Reset();
+    AutoplaySession::UseLevel(levelNumber);
+    engine.Frame(FRAME_TIME);  // the old level goes at the end of the frame
+    const auto start = Clock::now();
+    run.Init();
+    const auto took = Clock::now() - start;
+    if (!run.GetLevel()) return std::nullopt;
+    return Microseconds(took) / 1000.0;
+}
+
+struct LevelPlay {
+    int number = 0;
+    Figures micros;       // per frame of play
+    Figures allocations;  // per frame of play
+    bool ended = false, won = false;
+};
+
+// Up to `frames` frames of play on `level`, from the one in which the run set off.
+std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
+    Gameplay* run = StartRun([&engine] { engine.Frame(FRAME_TIME); }, level);
+    if (!run) return std::nullopt;
+    std::vector<double> micros, allocs;
+    micros.reserve(static_cast<size_t>(frames));
+    allocs.reserve(static_cast<size_t>(frames));
+    bool started = false;
+    // The patience counts every frame, the ones before the start too.
+    for (int i = 0; i < frames + LOAD_PATIENCE && static_cast<int>(micros.size()) < frames && !run->RunEnded(); ++i) {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        const auto start = Clock::now();
+        engine.Frame(FRAME_TIME);
+        const double us = Microseconds(Clock::now() - start);
+        const long long made = allocations.load(std::memory_order_relaxed) - before;
+        started = started || run->IsPlaying() || run->RunEnded();
+        if (!started) continue;
+        micros.push_back(us);
+        allocs.push_back(static_cast<double>(made));
+    }
+    LevelPlay play;
+    play.number = level;
+    play.micros = Summarise(std::move(micros));
+    play.allocations = Summarise(std::move(allocs));
+    play.ended = run->RunEnded();
+    const auto& key = run->stateManager.CurrentStateKey();
+    play.won = play.ended && key && key->Is(GameState::Win);
+    return play;
+}
+
+int Headless(const Settings& settings, const std::vector<int>& levels) {
+    Engine engine;
+    engine.targetFrameRate = 0;
+    Screen::SetSize(540, 960);
+    // The first run scene comes up on a level number with no template (its error kept quiet),
+    // so that the first build of every shipped level below reads it from disk.
+    AutoplaySession::UseLevel(NO_LEVEL);
+    Log::SetQuiet(true);
+    SceneManager::LoadScene(SceneManager::BootScene());
+    Gameplay* run = WaitForRun([&engine] { engine.Frame(FRAME_TIME); }, 0, false);
+    Log::SetQuiet(false);
+    if (!run) {
+        std::printf("game_bench: the run scene never came up\n");
+        return 1;
+    }
+
+    std::vector<LevelSize> sizes;
+    for (int n : levels) {
+        const std::optional<double> ms = TimedInit(engine, *run, n);
+        if (!ms) {
+            std::printf("game_bench: level %d did not build\n", n);
+            continue;
+        }
+        Level* level = run->GetLevel();
+        sizes.push_back({n, level->GetComponentsInChildren<Element>(true).size(), level->Length(), *ms});
+    }
+    if (sizes.empty()) return 1;
+    const LevelSize largest = *std::max_element(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
+        return a.elements != b.elements ? a.elements < b.elements : a.length < b.length;
+    });
+    std::vector<double> inits;
+    for (int i = 0; i < settings.initRepeats; ++i)
+        if (const std::optional<double> ms = TimedInit(engine, *run, largest.number)) inits.push_back(*ms);
+    const Figures init = Summarise(inits);
+    std::vector<double> firsts;
+    for (const LevelSize& s : sizes) firsts.push_back(s.firstInitMs);
+    const Figures first = Summarise(firsts);
+    std::printf("Gameplay.Init\n");
+    std::printf("  largest level: Level%d, %zu elements, %.0f units\n", largest.number, largest.elements, largest.length);
+    std::printf("  first build (template from disk): Level%d %.2f ms; all %zu levels median %.2f ms, max %.2f ms\n",
+                largest.number, largest.firstInitMs, first.count, first.median, first.max);
+    std::printf("  cached template, Level%d, %zu builds: median %.2f ms, p90 %.2f ms\n", largest.number, init.count,
+                init.median, init.p90);
+
+    std::printf("Headless frames of play (up to %d a level, autopilot steering)\n", settings.playFrames);
+    std::printf("  %-8s %7s %10s %10s %10s %12s %12s\n", "level", "frames", "median us", "p90 us", "max us",
+                "allocs mean", "allocs max");
+    std::vector<double> medians, allocMeans;
+    for (size_t i = 0; i < levels.size(); i += static_cast<size_t>(settings.every)) {
+        const std::optional<LevelPlay> play = PlayLevel(engine, levels[i], settings.playFrames);
+        if (!play || play->micros.count == 0) {
+            std::printf("  Level%-3d did not start\n", levels[i]);
+            continue;
+        }
+        std::printf("  Level%-3d %7zu %10.1f %10.1f %10.1f %12.1f %12.0f%s\n", play->number, play->micros.count,
+                    play->micros.median, play->micros.p90, play->micros.max, play->allocations.mean,
+                    play->allocations.max, play->ended ? (play->won ? "  (won)" : "  (lost)") : "");
+        medians.push_back(play->micros.median);
+        allocMeans.push_back(play->allocations.mean);
+    }
+    const Figures m = Summarise(medians), a = Summarise(allocMeans);
+    std::printf("  over %zu levels: frame median of medians %.1f us (worst level %.1f us); allocations per frame, "
+                "median of means %.1f (worst level %.1f)\n",
+                m.count, m.median, m.max, a.median, a.max);
+    engine.Shutdown();
+    return 0;
+}
+
+// Frames per second of a window that only clears and swaps, at the game's window size.
+double ClearAndSwap(int width, int height, int frames) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1.0;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("game bench: clear and swap", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    double fps = -1.0;
+    if (context) {
+        SDL_GL_MakeCurrent(window, context);
+        SDL_GL_SetSwapInterval(0);
+        glViewport(0, 0, width, height);
+        auto frame = [window](int i) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) {
+            }
+            glClearColor(0.55f, 0.78f, 0.95f - 0.001f * static_cast<float>(i % 100), 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            SDL_GL_SwapWindow(window);
+        };
+        for (int i = 0; i < WINDOW_WARMUP; ++i) frame(i);
+        const auto start = Clock::now();
+        for (int i = 0; i < frames; ++i) frame(i);
+        fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        SDL_GL_DeleteContext(context);
+    }
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fps;
+}
+
+// Unpaced frames per second of the game's window on `level`, the autopilot steering.
+double GameWindow(int width, int height, int level, int frames) {
+    Engine engine;
+    engine.targetFrameRate = 0;
+    SdlBackend backend;
+    BackendOptions options;
+    options.width = width;
+    options.height = height;
+    options.fixedFramesInWindow = true;
+    options.title = "game bench";
+    if (!backend.Open(engine, options)) return -1.0;
+    auto step = [&engine, &backend] {
+        backend.RunFrame(engine);
+        backend.SwapBuffers();
+    };
+    AutoplaySession::UseLevel(level);
+    SceneManager::LoadScene(SceneManager::BootScene());
+    Gameplay* run = WaitForRun(step, 0);
+    if (!run) return -1.0;
+    GameObject::Create("Autopilot", &run->transform())->AddComponent<Autopilot>();
+    for (int i = 0; i < WINDOW_WARMUP; ++i) step();
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) step();
+    const double fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+    engine.Shutdown();
+    return fps;
+}
+
+// The game's singletons stay shut down once an engine has ended, as when the game quits, so
+// each window run is a fresh copy of this program, which prints its figure on one line.
+double GameWindowInChild(int width, int height, int level, int frames) {
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec || self.find('\'') != std::string::npos) return -1.0;
+    const std::string command = "'" + self + "' --window-game " + std::to_string(width) + " " +
+                                std::to_string(height) + " " + std::to_string(level) + " " + std::to_string(frames);
+    FILE* child = ::popen(command.c_str(), "r");
+    if (!child) return -1.0;
+    double fps = -1.0;
+    char line[256];
+    while (std::fgets(line, sizeof line, child))
+        if (std::sscanf(line, "fps %lf", &fps) == 1) break;
+    while (std::fgets(line, sizeof line, child)) {
+    }
+    ::pclose(child);
+    return fps;
+}
+
+void Window(const Settings& settings, int level) {
+    if (!settings.window) return;
+    if (!SdlBackend::DisplayAvailable()) {
+        std::printf("Window: no display (run under xvfb-run for the window figures)\n");
+        return;
+    }
+    std::printf("Window, unpaced, %d frames each, Level%d\n", settings.windowFrames, level);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        const double bare = ClearAndSwap(w, h, settings.windowFrames);
+        const double game = GameWindowInChild(w, h, level, settings.windowFrames);
+        if (bare <= 0 || game <= 0) {
+            std::printf("  %dx%d: the window did not open\n", w, h);
+            continue;
+        }
+        std::printf("  %dx%d: game %.1f fps, clear-and-swap %.1f fps, ratio %.1f %%\n", w, h, game, bare,
+                    100.0 * game / bare);
+    }
+}
+
+int IntArg(int argc, char** argv, int& i) { return i + 1 < argc ? std::atoi(argv[++i]) : 0; }
+
+int Main(int argc, char** argv) {
+    Settings settings;
+    int windowGame[4] = {0, 0, 0, 0};  // width, height, level, frames of a window run on its own
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--every") settings.every = std::max(1, IntArg(argc, argv, i));
+        else if (a == "--play-frames") settings.playFrames = std::max(1, IntArg(argc, argv, i));
+        else if (a == "--init-repeats") settings.initRepeats = std::max(1, IntArg(argc, argv, i));
+        else if (a == "--window-frames") settings.windowFrames = std::max(1, IntArg(argc, argv, i));
+        else if (a == "--no-window") settings.window = false;
+        else if (a == "--window-game")
+            for (int& v : windowGame) v = IntArg(argc, argv, i);
+        else {
+            std::printf("usage: game_bench [--every N] [--play-frames N] [--init-repeats N] [--window-frames N] "
+                        "[--no-window]\n");
+            return 2;
+        }
+    }
+    // No sound device is needed to time frames.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Log::SetPrintLevel(LogLevel::Error);
+    Log::SetCapacity(2000);
+    const fs::path data = fs::temp_directory_path() / ("wob-game-bench-" + std::to_string(::getpid()));
+    DataFolder::SetOverride(data);
+    DataFolder::Ensure();
+    PlayerPrefs::Use(SqliteStore::Open(DataFolder::Path() / "wobbleway.db"));
+    Resources::SetRoot(WOB_CONTENT_DIR);
+    Random::InitState(1);
+
+    const std::vector<int> levels = ShippedLevels();
+    if (levels.empty() || !SceneManager::Exists("Gameplay")) {
+        std::printf("game_bench: no levels or no run scene under %s\n", WOB_CONTENT_DIR);
+        return 1;
+    }
+    int code = 0;
+    if (windowGame[0] > 0) {
+        std::printf("fps %.3f\n", GameWindow(windowGame[0], windowGame[1], windowGame[2], std::max(1, windowGame[3])));
+    } else {
+        std::printf("game_bench (%s build), %zu shipped levels, content %s\n",
+#ifdef NDEBUG
+                    "optimised",
+#else
+                    "debug",
+#endif
+                    levels.size(), WOB_CONTENT_DIR);
+        code = Headless(settings, levels);
+        if (code == 0) Window(settings, levels.front());
+    }
+    PlayerPrefs::Use(nullptr);
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    return code;
+}
+
+}  // namespace
+}  // namespace wob::bench
+
+int main(int argc, char** argv) { return wob::bench::Main(argc, argv); }
