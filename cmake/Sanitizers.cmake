@@ -19,3 +19,17 @@ endif()
 if(WOB_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+if(WOB_FUZZ)
+  # clang 14 cannot put edge counters into coroutine bodies ("Cannot represent a difference
+  # across sections"): files with routines keep only the comparison hooks.
+  file(GLOB_RECURSE wob_fuzz_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/engine/*.cpp ${CMAKE_SOURCE_DIR}/foundation/*.cpp ${CMAKE_SOURCE_DIR}/run/*.cpp
+    ${CMAKE_SOURCE_DIR}/blob/*.cpp ${CMAKE_SOURCE_DIR}/progress/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp
+    ${CMAKE_SOURCE_DIR}/garden/*.cpp ${CMAKE_SOURCE_DIR}/main.cpp)
+  foreach(src ${wob_fuzz_sources})
+    file(STRINGS ${src} coroutine REGEX "co_await|co_yield|co_return" LIMIT_COUNT 1)
+    if(coroutine)
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=inline-8bit-counters,pc-table")
+    endif()
+  endforeach()
+endif()
