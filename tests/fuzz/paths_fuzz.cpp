@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (wob::ResourcePath::IsValid(text)) {
         const fs::path joined = (root / text).lexically_normal();
         const std::string rel = joined.lexically_relative(root).string();
-        if (rel.empty() || rel.rfind("..", 0) == 0) std::abort();
+        // "...." is a name like any other; only ".." itself climbs out.
+        if (rel.empty() || rel == ".." || rel.rfind("../", 0) == 0) std::abort();
     }
     (void)wob::ResourcePath::Resolve(root, text, ".json");
     if (wob::DataFolder::IsPlainFileName(text) && text.find('/') != std::string::npos) std::abort();
