@@ -1,6 +1,9 @@
 #include "engine/core/GameObject.h"
 
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -76,11 +79,40 @@ GameObject* GameObject::Find(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+// `dynamic_cast` (the type-erased cast) walks the class graph and compares type names across the
+// libraries, and the lookups run many times a frame; its answer depends only on the requested
+// type and the component's concrete type, so it is remembered per pair: where the requested
+// part sits in the component, or that there is none. A fixed table, so a frame asks nothing
+// of the allocator; a pair that lands on a taken slot simply replaces it.
+constexpr std::ptrdiff_t NOT_THAT_TYPE = PTRDIFF_MIN;
+constexpr size_t CAST_SLOTS = 1024;
+struct CastSlot {
+    ComponentCast cast = nullptr;
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+};
+
+void* Cast(ComponentCast cast, Component* c) {
+    thread_local CastSlot slots[CAST_SLOTS];
+    const std::type_info* type = &typeid(*c);
+    const auto key = reinterpret_cast<std::uintptr_t>(cast) ^ (reinterpret_cast<std::uintptr_t>(type) >> 4) * 31u;
+    CastSlot& slot = slots[(key ^ (key >> 10)) % CAST_SLOTS];
+    char* base = reinterpret_cast<char*>(c);
+    if (slot.cast == cast && slot.type == type) return slot.offset == NOT_THAT_TYPE ? nullptr : base + slot.offset;
+    void* found = cast(c);
+    slot = {cast, type, found ? static_cast<char*>(found) - base : NOT_THAT_TYPE};
+    return found;
+}
+
+}  // namespace
+
 void* GameObject::FindComponent(ComponentCast cast, ComponentSearch where, bool includeInactive) const {
     switch (where) {
     case ComponentSearch::Self:
         for (const auto& c : components_)
-            if (void* t = cast(c.get()); t && !c->IsDestroyed()) return t;
+            if (void* t = Cast(cast, c.get()); t && !c->IsDestroyed()) return t;
         return nullptr;
     case ComponentSearch::Children:
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
@@ -106,7 +138,7 @@ void GameObject::CollectComponents(ComponentCast cast, bool children, bool inclu
                                    std::vector<void*>& out) const {
     if (children && !includeInactive && !activeInHierarchy_ && !isTemplate_) return;
     for (const auto& c : components_)
-        if (void* t = cast(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        if (void* t = Cast(cast, c.get()); t && !c->IsDestroyed()) out.push_back(t);
     if (!children) return;
     for (Transform* child : transform_->Children())
         child->gameObject().CollectComponents(cast, true, includeInactive, out);

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -38,6 +39,12 @@ void UiSystem::Unregister(Canvas* canvas) {
 
 std::vector<Canvas*> UiSystem::RootCanvases() const {
     std::vector<Canvas*> out;
+    CollectRootCanvases(out);
+    return out;
+}
+
+void UiSystem::CollectRootCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (Canvas* c : canvases_)
         if (c->IsActiveAndEnabled() && !c->IsDestroyed() && c->IsRootCanvas()) out.push_back(c);
     // Instance ids grow with creation, so among equal sorting orders the newer canvas is on top.
@@ -45,13 +52,12 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->GetInstanceID() < b->GetInstanceID();
     });
-    return out;
 }
 
 namespace {
 
 void VisitNode(GameObject& go, UiNodeState state, const std::function<void(Graphic&, const UiNodeState&)>& visit,
-               bool isRoot) {
+               bool isRoot, UiSystem::WalkScratch& scratch, size_t depth) {
     if (!go.ActiveInHierarchy() || go.IsDestroyed()) return;
     if (!isRoot)
         if (Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->Enabled()) return;
@@ -72,21 +78,30 @@ void VisitNode(GameObject& go, UiNodeState state, const std::function<void(Graph
     for (const auto& c : go.Components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroyed()) visit(*g, state);
     // A visit may re-parent or destroy; walk a copy and skip what went away.
-    std::vector<Ref<GameObject>> children;
+    if (scratch.children.size() <= depth) scratch.children.resize(depth + 1);
+    std::vector<Ref<GameObject>>& children = scratch.children[depth];
+    children.clear();
     for (Transform* child : go.transform().Children()) children.emplace_back(&child->gameObject());
-    for (auto& ref : children)
-        if (GameObject* child = ref.Get(); child && child->transform().Parent() == &go.transform())
-            VisitNode(*child, state, visit, false);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (GameObject* child = children[i].Get(); child && child->transform().Parent() == &go.transform())
+            VisitNode(*child, state, visit, false, scratch, depth + 1);
+    children.clear();
 }
 
 }  // namespace
 
 void UiSystem::Walk(const std::function<void(Graphic&, const UiNodeState&)>& visit) {
-    for (Canvas* canvas : RootCanvases()) {
+    std::optional<WalkScratch> own;  // not made unless needed: an empty deque allocates
+    WalkScratch& scratch = walking_ ? own.emplace() : scratch_;
+    const bool outer = !walking_;
+    walking_ = true;
+    CollectRootCanvases(scratch.roots);
+    for (size_t i = 0; i < scratch.roots.size(); ++i) {
         UiNodeState state;
-        state.canvas = canvas;
-        VisitNode(canvas->gameObject(), state, visit, true);
+        state.canvas = scratch.roots[i];
+        VisitNode(scratch.roots[i]->gameObject(), state, visit, true, scratch, 0);
     }
+    if (outer) walking_ = false;
 }
 
 void UiSystem::UpdateLayout() {

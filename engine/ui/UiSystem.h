@@ -1,14 +1,17 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiNodeState.h"
 
 namespace wob {
 
 class Canvas;
+class GameObject;
 class Graphic;
 
 // The interface module of an engine: knows the enabled root canvases, lays them out, walks them
@@ -39,9 +42,21 @@ public:
     void BuildDrawList();
     const UiDrawList& DrawList() const { return drawList_; }
 
+    // Each level of a walk goes over a copy of its children, since a visit may re-parent or
+    // destroy; the copies (and the list of roots) are kept from walk to walk, so a steady
+    // frame's walk asks nothing of the allocator.
+    struct WalkScratch {
+        std::vector<Canvas*> roots;
+        std::deque<std::vector<Ref<GameObject>>> children;  // one per depth; a deque keeps them in place
+    };
+
 private:
+    void CollectRootCanvases(std::vector<Canvas*>& out) const;
+
     Engine& engine_;
     std::vector<Canvas*> canvases_;
+    WalkScratch scratch_;
+    bool walking_ = false;  // a visit that walks again gets scratch of its own
     UiDrawList drawList_;
     int renderHook_ = 0;
 };

@@ -11,7 +11,6 @@
 namespace wob {
 
 namespace {
-constexpr int kPageSize = 1024;
 constexpr int kPadding = 1;
 }  // namespace
 
@@ -58,26 +57,21 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
     return out;
 }
 
-FontAtlas::FontAtlas(TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize) {
-    lineSkip_ = TTF_FontLineSkip(font);
-    height_ = TTF_FontHeight(font);
-}
-
-FontAtlas::~FontAtlas() {
+GlyphPages::~GlyphPages() {
     for (auto& p : pages_)
         if (p.texture) glDeleteTextures(1, &p.texture);
 }
 
-bool FontAtlas::Place(int w, int h, int& page, int& x, int& y) {
-    if (w + kPadding > kPageSize || h + kPadding > kPageSize) return false;
+bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
+    if (w + kPadding > PAGE_SIZE || h + kPadding > PAGE_SIZE) return false;
     if (!pages_.empty()) {
         Page& p = pages_.back();
-        if (p.shelfX + w + kPadding > kPageSize) {  // next shelf
+        if (p.shelfX + w + kPadding > PAGE_SIZE) {  // next shelf
             p.shelfY += p.shelfHeight + kPadding;
             p.shelfX = 0;
             p.shelfHeight = 0;
         }
-        if (p.shelfY + h + kPadding <= kPageSize) {
+        if (p.shelfY + h + kPadding <= PAGE_SIZE) {
             page = static_cast<int>(pages_.size()) - 1;
             x = p.shelfX;
             y = p.shelfY;
@@ -89,8 +83,8 @@ bool FontAtlas::Place(int w, int h, int& page, int& x, int& y) {
     Page fresh;
     glGenTextures(1, &fresh.texture);
     glBindTexture(GL_TEXTURE_2D, fresh.texture);
-    std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    std::vector<uint8_t> clear(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PAGE_SIZE, PAGE_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -103,6 +97,12 @@ bool FontAtlas::Place(int w, int h, int& page, int& x, int& y) {
     p.shelfX = w + kPadding;
     p.shelfHeight = h;
     return true;
+}
+
+FontAtlas::FontAtlas(TTF_Font* font, int pixelSize, GlyphPages& pages)
+    : font_(font), pixelSize_(pixelSize), pages_(pages) {
+    lineSkip_ = TTF_FontLineSkip(font);
+    height_ = TTF_FontHeight(font);
 }
 
 const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
@@ -123,7 +123,7 @@ const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
         SDL_FreeSurface(rendered);
         if (rgba) {
             int page = 0, x = 0, y = 0;
-            if (Place(rgba->w, rgba->h, page, x, y)) {
+            if (pages_.Place(rgba->w, rgba->h, page, x, y)) {
                 // Colour white everywhere, coverage in alpha, so tinting multiplies cleanly.
                 std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
                 SDL_LockSurface(rgba);
@@ -136,16 +136,16 @@ const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
                     }
                 }
                 SDL_UnlockSurface(rgba);
-                glBindTexture(GL_TEXTURE_2D, pages_[static_cast<size_t>(page)].texture);
+                glBindTexture(GL_TEXTURE_2D, pages_.Texture(page));
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
                 g.page = page;
                 g.width = rgba->w;
                 g.height = rgba->h;
-                g.u0 = static_cast<float>(x) / kPageSize;
-                g.v0 = static_cast<float>(y) / kPageSize;
-                g.u1 = static_cast<float>(x + rgba->w) / kPageSize;
-                g.v1 = static_cast<float>(y + rgba->h) / kPageSize;
+                g.u0 = static_cast<float>(x) / GlyphPages::PAGE_SIZE;
+                g.v0 = static_cast<float>(y) / GlyphPages::PAGE_SIZE;
+                g.u1 = static_cast<float>(x + rgba->w) / GlyphPages::PAGE_SIZE;
+                g.v1 = static_cast<float>(y + rgba->h) / GlyphPages::PAGE_SIZE;
             }
             SDL_FreeSurface(rgba);
         }
@@ -180,6 +180,12 @@ TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize) {
     return f;
 }
 
+bool FontLibrary::FileExists(const std::string& file) {
+    if (auto it = exists_.find(file); it != exists_.end()) return it->second;
+    std::error_code ec;
+    return exists_[file] = std::filesystem::exists(file, ec);
+}
+
 FontAtlas* FontLibrary::Atlas(const std::string& file, int pixelSize) {
     if (!ok_) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 256);
@@ -202,7 +208,7 @@ FontAtlas* FontLibrary::Atlas(const std::string& file, int pixelSize) {
         }
         return nullptr;
     }
-    auto atlas = std::make_unique<FontAtlas>(f, pixelSize);
+    auto atlas = std::make_unique<FontAtlas>(f, pixelSize, pages_);
     FontAtlas* raw = atlas.get();
     atlases_[key] = std::move(atlas);
     return raw;

@@ -12,8 +12,33 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace wob {
 
+// The atlas pages every font and size packs its glyphs into (RGBA textures: white, with the
+// glyph's coverage in alpha), shelf by shelf; a new page only when the last one is full, so a
+// handful of sizes share one texture instead of each holding its own.
+class GlyphPages {
+public:
+    static constexpr int PAGE_SIZE = 1024;
+
+    GlyphPages() = default;
+    ~GlyphPages();
+    GlyphPages(const GlyphPages&) = delete;
+    GlyphPages& operator=(const GlyphPages&) = delete;
+
+    // A free w×h cell: its page and top-left corner; false when it can never fit a page.
+    bool Place(int w, int h, int& page, int& x, int& y);
+    GLuint Texture(int page) const { return pages_[static_cast<size_t>(page)].texture; }
+    size_t Count() const { return pages_.size(); }
+
+private:
+    struct Page {
+        GLuint texture = 0;
+        int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    };
+    std::vector<Page> pages_;
+};
+
 // Glyphs of one font at one pixel size, rasterised with SDL2_ttf on first use and packed into
-// atlas pages (RGBA textures: white, with the glyph's coverage in alpha).
+// the shared glyph pages.
 class FontAtlas {
 public:
     struct Glyph {
@@ -24,14 +49,13 @@ public:
         int advance = 0;
     };
 
-    FontAtlas(TTF_Font* font, int pixelSize);
-    ~FontAtlas();
+    FontAtlas(TTF_Font* font, int pixelSize, GlyphPages& pages);
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     // Null for a code point the font cannot draw and that has no fallback.
     const Glyph* Get(uint32_t codepoint);
-    GLuint PageTexture(int page) const { return pages_[static_cast<size_t>(page)].texture; }
+    GLuint PageTexture(int page) const { return pages_.Texture(page); }
     int PixelSize() const { return pixelSize_; }
     int LineSkip() const { return lineSkip_; }
     int Height() const { return height_; }
@@ -39,17 +63,11 @@ public:
     int MeasureLine(const std::vector<uint32_t>& line);
 
 private:
-    struct Page {
-        GLuint texture = 0;
-        int shelfX = 0, shelfY = 0, shelfHeight = 0;
-    };
-    bool Place(int w, int h, int& page, int& x, int& y);
-
     TTF_Font* font_;
     int pixelSize_;
     int lineSkip_ = 0;
     int height_ = 0;
-    std::vector<Page> pages_;
+    GlyphPages& pages_;
     std::unordered_map<uint32_t, Glyph> glyphs_;
     std::unordered_map<uint32_t, bool> missing_;
 };
@@ -68,11 +86,17 @@ public:
     // `file` empty: the default font. A file that cannot be opened falls back to the default
     // (logged once). Null only when no font at all can be opened.
     FontAtlas* Atlas(const std::string& file, int pixelSize);
+    // Whether a font file is there, asked of the file system once per name (texts name their
+    // font every frame).
+    bool FileExists(const std::string& file);
+    const GlyphPages& Pages() const { return pages_; }
 
 private:
     TTF_Font* Open(const std::string& file, int pixelSize);
 
     bool ok_ = false;
+    GlyphPages pages_;  // outlives the atlases, which are gone first
+    std::unordered_map<std::string, bool> exists_;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
     std::vector<TTF_Font*> fonts_;
     std::map<std::string, bool> reported_;

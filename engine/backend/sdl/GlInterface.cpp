@@ -81,7 +81,7 @@ void GlRenderer::PaintInterface(const UiDrawList& list) {
 
         const UiText& t = item.text;
         std::string file;
-        if (!t.font.empty() && std::filesystem::exists(t.font)) file = t.font;
+        if (!t.font.empty() && fonts_.FileExists(t.font)) file = t.font;
         const int pixels = std::max(1, static_cast<int>(std::lround(t.pixelSize * sy)));
         FontAtlas* atlas = fonts_.Atlas(file, pixels);
         if (!atlas) continue;
