@@ -68,7 +68,7 @@ SdlDebug::SdlDebug(SDL_Window* window, SDL_GLContext context) : window_(window) 
 
 SdlDebug::~SdlDebug() {
     if (!ok_) return;
-    if (inFrame_) ImGui::EndFrame();
+    if (drawing_) ImGui::EndFrame();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -113,19 +113,29 @@ void SdlDebug::HandleEvent(const SDL_Event& event) {
 
 void SdlDebug::BeginFrame() {
     if (!ok_ || inFrame_) return;
+    pressed_ = mouseHeld_ || mousePressedSinceFrame_;
+    mousePressedSinceFrame_ = false;
+    buttonIndex_ = 0;
+    inFrame_ = true;
+    drawing_ = false;
+}
+
+// ImGui's own frame starts with the frame's first label or button: a frame with nothing on the
+// overlay costs nothing, and the font atlas is only built once the overlay first shows.
+void SdlDebug::StartDrawing() {
+    if (drawing_) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouseInside_ ? ImVec2(mouseX_, mouseY_) : ImVec2(-FLT_MAX, -FLT_MAX);
-    io.MouseDown[0] = mouseHeld_ || mousePressedSinceFrame_;
-    mousePressedSinceFrame_ = false;
+    io.MouseDown[0] = pressed_;
     ImGui::NewFrame();
-    buttonIndex_ = 0;
-    inFrame_ = true;
+    drawing_ = true;
 }
 
 void SdlDebug::Label(const DebugUiCall& call) {
     if (!inFrame_) return;
+    StartDrawing();
     const float s = Scale();
     const float size = static_cast<float>(call.style.fontSize > 0 ? call.style.fontSize : DEFAULT_FONT_SIZE) / s;
     const ImVec2 min(call.rect.x / s, call.rect.y / s);
@@ -148,6 +158,7 @@ void SdlDebug::Label(const DebugUiCall& call) {
 
 bool SdlDebug::Button(const DebugUiCall& call) {
     if (!inFrame_) return false;
+    StartDrawing();
     const float s = Scale();
     const float size = static_cast<float>(call.style.fontSize > 0 ? call.style.fontSize : DEFAULT_FONT_SIZE) / s;
     const ImVec2 extent(call.rect.width / s, call.rect.height / s);
@@ -174,6 +185,8 @@ bool SdlDebug::Button(const DebugUiCall& call) {
 void SdlDebug::EndFrame() {
     if (!inFrame_) return;
     inFrame_ = false;
+    if (!drawing_) return;
+    drawing_ = false;
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

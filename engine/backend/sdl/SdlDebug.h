@@ -34,6 +34,7 @@ public:
 
 private:
     float Scale() const;  // drawable pixels per window unit
+    void StartDrawing();
 
     SDL_Window* window_;
     ImFont* font_ = nullptr;
@@ -44,6 +45,8 @@ private:
     bool mouseInside_ = false;
     bool ok_ = false;
     bool inFrame_ = false;
+    bool drawing_ = false;  // ImGui's frame is open: something was drawn in this one
+    bool pressed_ = false;  // the button as this frame sees it
 };
 
 }  // namespace wob
