@@ -57,7 +57,9 @@ protected:
 
 TEST_F(GpuKernels, ChangesAndCoverageAgreeWithTheCpu) {
     RandomGenerator random(7);
-    for (auto [w, h] : {std::pair{37, 29}, std::pair{256, 256}}) {
+    // Plain names rather than a structured binding: clang 14 cannot capture those in lambdas.
+    for (const auto& size : {std::pair{37, 29}, std::pair{256, 256}}) {
+        const int w = size.first, h = size.second;
         // Steps on both sides of the threshold (25 and 26 out of 255), cuts and regrowth, and
         // grass colours from a picture of another size than the cut texture.
         auto before = Picture(w, h, [&](int, int) { return random.Range(0, 200); });
