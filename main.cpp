@@ -32,24 +32,28 @@
 int main(int argc, char** argv) {
     CLI::App cli{"Wobbleway: steer a jelly blob down the road, keep its parts, reach the finish."};
     bool headless = false, autoplay = false, seekHazards = false, trace = false, shopVisits = false;
-    bool fullscreen = false, version = false, debug = false;
+    bool fullscreen = false, version = false, debug = false, verbose = false;
     int frames = -1, level = 0, runs = 1;
     unsigned seed = 1;
     float fixedDt = 1.0f / 60.0f;
     std::string screenshot, openScreen, dataDir, scene, contentDir, lang, window = "540x960";
     cli.add_flag("--headless", headless, "Run without a window, GPU or sound device");
-    cli.add_option("--frames", frames, "Quit after this many frames");
+    // Numbers that make no sense (a level 0, a frame time of 0 that never moves the game on,
+    // a negative frame budget) are refused with a message, not quietly replaced.
+    cli.add_option("--frames", frames, "Quit after this many frames (1 or more)")->check(CLI::Range(1, 1 << 30));
     CLI::Option* fixedDtOption =
-        cli.add_option("--fixed-dt", fixedDt, "Frame time in seconds: of every headless frame, and in a window when given");
+        cli.add_option("--fixed-dt", fixedDt, "Frame time in seconds: of every headless frame, and in a window when given")
+            ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--seed", seed, "Seed of the game's random numbers");
-    cli.add_option("--level", level, "Start at this level number");
+    cli.add_option("--level", level, "Start at this level number (1 or more)")->check(CLI::Range(1, 1 << 30));
     std::string compute = "auto";
     cli.add_option("--compute", compute, "Where compute kernels run in a window: auto, gpu or cpu")
         ->check(CLI::IsMember({"auto", "gpu", "cpu"}));
     cli.add_option("--scene", scene, "Start in this scene instead of the boot scene, e.g. Garden1");
     cli.add_flag("--autoplay", autoplay, "Let the autopilot play; each run ends with one line of JSON on stdout");
     cli.add_flag("--autoplay-seek-hazards", seekHazards, "The autopilot runs into hazards instead of round them");
-    cli.add_option("--autoplay-runs", runs, "Runs the autopilot plays before quitting (default 1)");
+    cli.add_option("--autoplay-runs", runs, "Runs the autopilot plays before quitting (default 1)")
+        ->check(CLI::Range(1, 1 << 20));
     cli.add_flag("--autoplay-shop", shopVisits,
                  "Before a run, the autopilot visits the shop whenever the gems buy a skin, buys the cheapest and wears it");
     cli.add_flag("--autoplay-trace", trace, "Log every part the autopilot loses or wins back, and every size change");
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--fullscreen", fullscreen, "Start in desktop fullscreen");
     cli.add_flag("--debug", debug, "Show the debug overlay (frame time, level buttons); F3 switches it");
+    cli.add_flag("--verbose", verbose, "Also print routine messages (first launch, state changes, devices)");
     cli.add_flag("--version", version, "Print the version and quit");
     CLI11_PARSE(cli, argc, argv);
 
@@ -73,6 +78,8 @@ int main(int argc, char** argv) {
         std::printf("wobbleway %s\n", WOB_VERSION);
         return 0;
     }
+    // Routine messages (first launch, state changes, devices found) only when asked for.
+    wob::Log::SetPrintLevel(verbose ? wob::LogLevel::Info : wob::LogLevel::Warning);
     wob::BackendOptions options;
     options.frames = frames;
     options.fixedFrameTime = fixedDt > 0 ? fixedDt : 1.0f / 60.0f;
@@ -128,8 +135,18 @@ int main(int argc, char** argv) {
     if (wob::Language::Use(lang.empty() ? wob::UserSettings::LanguageCode() : lang) != wob::Language::CodeOf(lang) &&
         !lang.empty())
         wob::Log::Warning("--lang " + lang + ": no catalogue for it; the game speaks English");
-    if (std::error_code ec; !std::filesystem::is_directory(contentDir, ec))
-        wob::Log::Warning("--content: " + contentDir + " is not a folder; no scene or resource will load");
+    // A wrong folder would otherwise open a black window that never shows anything.
+    if (std::error_code ec; !std::filesystem::is_directory(contentDir, ec)) {
+        std::fprintf(stderr, "--content: %s is not a folder\n", contentDir.c_str());
+        wob::PlayerPrefs::Use(nullptr);
+        return 2;
+    }
+    if (scene.empty() && !wob::SceneManager::Exists(wob::SceneManager::BootScene())) {
+        std::fprintf(stderr, "--content: %s holds no game content (no scene to start with in %s/scenes)\n",
+                     contentDir.c_str(), contentDir.c_str());
+        wob::PlayerPrefs::Use(nullptr);
+        return 2;
+    }
     if (!scene.empty() && !wob::SceneManager::Exists(scene)) {
         std::fprintf(stderr, "--scene: there is no scene '%s' in %s/scenes\n", scene.c_str(), contentDir.c_str());
         wob::PlayerPrefs::Use(nullptr);

@@ -22,6 +22,10 @@
 namespace {
 std::atomic<long long> allocations{0};
 }
+// GCC pairs these replacements with its built-in malloc/free knowledge once they are inlined and
+// warns of a mismatch that is not there: every `new` here is a malloc and every `delete` a free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -29,6 +33,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace wob::bench {
 namespace {

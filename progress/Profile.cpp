@@ -57,7 +57,7 @@ void Profile::LoadData() {
     try {
         if (!PlayerPrefs::HasKey(SAVE_NAME)) {
             data = UserData{};
-            Log::Warning("Init game data!");
+            Log::Info("Init game data!");
             return;
         }
         const std::string text = PlayerPrefs::GetString(SAVE_NAME);

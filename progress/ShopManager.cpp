@@ -71,7 +71,7 @@ void ShopManager::Init() {
             }
         } else {
             data = NewRecord();
-            Log::Warning("Init shop data!");
+            Log::Info("Init shop data!");
         }
     } catch (const std::exception& e) {
         data = NewRecord();

@@ -26,7 +26,7 @@ void StateManager::ChangeState(const StateKey& key) {
     _stateKey = key;
     currentState = next;
     if (currentState) currentState->Enter(owner);
-    Log::Warning("Change state to: " + key.Name());
+    Log::Info("Change state to: " + key.Name());
 }
 
 void StateManager::UpdateExecute() {

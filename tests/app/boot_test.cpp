@@ -92,7 +92,7 @@ TEST(Boot, HeadlessSessionQuitsCleanlyAndLeavesTheProfileInTheStore) {
     fs::create_directories(dir);
     const fs::path data = dir / "data";
 
-    GameRun first = RunGame({"--headless", "--frames", "120", "--data-dir", data.string()}, dir / "first.log");
+    GameRun first = RunGame({"--headless", "--verbose", "--frames", "120", "--data-dir", data.string()}, dir / "first.log");
     ASSERT_EQ(first.exitCode, 0) << first.log;
     EXPECT_NE(first.log.find("Init game data!"), std::string::npos) << "a new data folder is a first launch\n"
                                                                      << first.log;
@@ -120,7 +120,7 @@ TEST(Boot, HeadlessSessionQuitsCleanlyAndLeavesTheProfileInTheStore) {
     EXPECT_TRUE(j["keyAmount"].is_number_integer());
 
     // The next session finds the record it left.
-    GameRun second = RunGame({"--headless", "--frames", "5", "--data-dir", data.string()}, dir / "second.log");
+    GameRun second = RunGame({"--headless", "--verbose", "--frames", "5", "--data-dir", data.string()}, dir / "second.log");
     ASSERT_EQ(second.exitCode, 0) << second.log;
     EXPECT_EQ(second.log.find("Init game data!"), std::string::npos) << second.log;
     fs::remove_all(dir);

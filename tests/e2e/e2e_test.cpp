@@ -312,6 +312,35 @@ TEST(Session, AFreshPlayerClimbsToSixtyAndThenGoesOnFromAShippedLevelBelowIt) {
 }
 
 // A game whose levels are all gone cannot start a run: autoplay says so at once and fails.
+// Numbers that make no sense and content folders that hold no game are refused at once, with a
+// line naming what was wrong, never a silent fallback, a black window or a run that never ends.
+TEST(CommandLine, BadFlagsAndContentFoldersAreRefusedWithAMessage) {
+    Scratch scratch("flags");
+    fs::create_directories(scratch.dir / "empty");
+    const std::string empty = (scratch.dir / "empty").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--level", "0"}, "--level"},          {{"--level", "-1"}, "--level"},
+        {{"--fixed-dt", "0"}, "--fixed-dt"},    {{"--autoplay-runs", "0"}, "--autoplay-runs"},
+        {{"--frames", "-5"}, "--frames"},       {{"--content", empty}, "holds no game content"},
+        {{"--content", empty + "/missing"}, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--headless", "--data-dir", (scratch.dir / "data").string()};
+        if (c.args.front() != "--content") args.insert(args.end(), {"--content", WOB_CONTENT_DIR});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const GameRun run = RunGame(args, scratch.dir);
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        EXPECT_NE(run.exitCode, 0) << run.Describe();
+        EXPECT_LT(run.exitCode, 128) << "refused, not crashed: " << run.Describe();
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.Describe();
+        EXPECT_TRUE(run.reports.empty()) << "nothing was played: " << run.Describe();
+    }
+}
+
 TEST(Session, AutoplayWithNoLevelToPlayExitsAtOnceAndSaysWhy) {
     Scratch scratch("nolevel");
     const fs::path content = scratch.dir / "content";
@@ -376,6 +405,9 @@ TEST(Window, ARunShowsTheRoadAndTheInterface) {
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.Describe();
     ASSERT_EQ(run.reports.size(), 1u) << run.Describe();
     EXPECT_NE(run.reports[0].value("outcome", ""), "lost") << run.reports[0].dump();
+    // Without a sound card the game says so once, and the sound library says nothing.
+    EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 2) << "a quiet start: " << run.err;
 
     Shot picture;
     ASSERT_TRUE(picture.Load(shot)) << "no readable screenshot " << shot << "\n" << run.Describe();

@@ -25,7 +25,7 @@ TEST_F(ProfileTest, FirstLaunchStartsFreshAndWritesOnlyOnATrigger) {
     EXPECT_EQ(p->UnlockSkinIndex(), 0);
     EXPECT_TRUE(p->FirstOpen());
     EXPECT_EQ(Log::Count("Init game data!"), 1u);
-    EXPECT_TRUE(Log::Contains("Init game data!", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("Init game data!", LogLevel::Info)) << "routine, not a warning";
 
     engine->RunFrames(5);
     EXPECT_EQ(store->Writes("user.dat"), 0) << "loading never writes";

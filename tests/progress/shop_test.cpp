@@ -170,7 +170,7 @@ TEST_F(ShopPathTest, MissingCatalogueKnowsNoSkins) {
     ShopManager* shop = ShopManager::Instance();
     EXPECT_EQ(shop->Data(), nullptr);
     EXPECT_TRUE(shop->data.owned.empty());
-    EXPECT_TRUE(Log::Contains("Init shop data!", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("Init shop data!", LogLevel::Info));
     EXPECT_TRUE(Log::Contains("\"ShopData\" could not be loaded"));
     EXPECT_EQ(shop->SkinInProgress(0), "");
     EXPECT_EQ(shop->RandomRewardSkin(), "");

@@ -79,8 +79,8 @@ TEST_F(StateMachine, ChangeExitsOldEntersNewWithOwnerThenLogs) {
     EXPECT_EQ(machine.CurrentState(), play());
     EXPECT_EQ(machine.LastState(), init());
     EXPECT_TRUE(machine.CurrentStateKey()->Is(GameState::Play));
-    EXPECT_TRUE(Log::Contains("Change state to: Init", LogLevel::Warning));
-    EXPECT_TRUE(Log::Contains("Change state to: Play", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("Change state to: Init", LogLevel::Info));
+    EXPECT_TRUE(Log::Contains("Change state to: Play", LogLevel::Info));
     machine.UpdateExecute();
     EXPECT_EQ(journal.back(), "Play:Execute");
 }

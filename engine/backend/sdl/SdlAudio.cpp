@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +12,23 @@
 namespace wob {
 
 namespace {
+
+// Whether a sound server or a sound card could be there. Without either, SDL's ALSA driver
+// would fill the terminal with the sound library's complaints before failing; the silent
+// "dummy" driver is asked for instead, and the game says so once.
+bool SoundOutputLikely() {
+    std::error_code ec;
+    if (std::getenv("PULSE_SERVER")) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    return false;
+}
+
 const bool registered = SdlBackend::RegisterModule("audio", [](SdlBackend& backend, Engine& engine) {
     SdlAudio::Install(engine);
     // Closes the device with the window, unless the engine already went (and took it along).
@@ -21,9 +40,35 @@ const bool registered = SdlBackend::RegisterModule("audio", [](SdlBackend& backe
 
 SdlMixer::~SdlMixer() { Close(); }
 
+float SdlMixer::Limit(float x) {
+    const float size = std::fabs(x);
+    if (size <= LIMIT_KNEE) return x;
+    const float room = LIMIT_CEILING - LIMIT_KNEE;
+    const float bent = LIMIT_KNEE + room * std::tanh((size - LIMIT_KNEE) / room);
+    return x < 0.0f ? -bent : bent;
+}
+
+namespace {
+// After SDL_mixer has summed every channel: the mix through the limiter, in place.
+void LimitMix(void*, Uint8* stream, int bytes) {
+    auto* samples = reinterpret_cast<Sint16*>(stream);
+    for (int i = 0, n = bytes / 2; i < n; ++i) {
+        const float x = static_cast<float>(samples[i]) / 32768.0f;
+        if (std::fabs(x) <= SdlMixer::LIMIT_KNEE) continue;
+        samples[i] = static_cast<Sint16>(std::lround(SdlMixer::Limit(x) * 32767.0f));
+    }
+}
+}  // namespace
+
 bool SdlMixer::Open() {
     if (open_) return true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        // A driver asked for by name (the disk writer of the sound tests, say) is left to SDL.
+        const char* asked = std::getenv("SDL_AUDIODRIVER");
+        if ((!asked || !*asked) && !SoundOutputLikely()) {
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            Log::Warning("No sound card or sound server found: the game plays silent");
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(std::string("No sound device, the game plays silent: ") + SDL_GetError());
             return false;
@@ -43,6 +88,8 @@ bool SdlMixer::Open() {
     channels_ = channels;
     format_ = format;
     Mix_AllocateChannels(CHANNELS);
+    // The device was asked for 16-bit samples; anything else it gave is left unlimited.
+    if (format == AUDIO_S16SYS) Mix_SetPostMix(LimitMix, nullptr);
     voices_.assign(CHANNELS, Voice{});
     open_ = true;
     return true;
@@ -51,6 +98,7 @@ bool SdlMixer::Open() {
 void SdlMixer::Close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     voices_.clear();
     owners_.clear();
     Mix_CloseAudio();

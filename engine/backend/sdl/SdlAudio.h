@@ -23,6 +23,11 @@ class SdlMixer {
 public:
     static constexpr int CHANNELS = 32;
     static constexpr int FREQUENCY = 44100;
+    // The mix passes unchanged up to LIMIT_KNEE; above it a soft limiter bends it towards
+    // LIMIT_CEILING, which it never passes, so overlapping loud sounds never clip at full scale.
+    static constexpr float LIMIT_KNEE = 0.7f;
+    static constexpr float LIMIT_CEILING = 0.93f;
+    static float Limit(float sample);
 
     // A clip in the device's format, ready to play. Voices hold their sound, so a buffer never
     // goes away while the mixer reads it.

@@ -129,6 +129,26 @@ TEST_F(SoundOut, TwoOneShotsOverlapInsteadOfCuttingEachOther) {
     EXPECT_LT(Peak(out), 0.66f);
 }
 
+// Loud sounds on top of each other are held below full scale by the limiter; quiet ones pass
+// as they are (the other tests' levels).
+TEST_F(SoundOut, OverlappingLoudSoundsNeverReachFullScale) {
+    auto first = Clip("DM-CGS-46", 0.3f, 0.8f, 0);
+    auto second = Clip("DM-CGS-47", 0.3f, 0.8f, 0);
+    auto third = Clip("hit-01", 0.3f, 0.8f, 0);
+    source->PlayOneShot(first, 1.0f);
+    source->PlayOneShot(second, 1.0f);
+    source->PlayOneShot(third, 1.0f);
+    std::vector<float> out = PlayAndRead(500);
+    ASSERT_GT(out.size(), 44100u / 2) << "the device wrote too little";
+    const float peak = Peak(out);
+    EXPECT_GT(peak, 0.8f) << "still loud";
+    EXPECT_LE(peak, SdlMixer::LIMIT_CEILING) << "2.4 summed would clip at full scale";
+    EXPECT_FLOAT_EQ(SdlMixer::Limit(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(SdlMixer::Limit(-0.7f), -0.7f);
+    EXPECT_LE(SdlMixer::Limit(10.0f), SdlMixer::LIMIT_CEILING);
+    EXPECT_GT(SdlMixer::Limit(0.8f), 0.78f) << "soft, not a cliff";
+}
+
 TEST_F(SoundOut, VolumeScalesAndAMutedSourceIsSilent) {
     auto muted = GameObject::Create("click")->AddComponent<AudioSource>();
     muted->playOnAwake = false;

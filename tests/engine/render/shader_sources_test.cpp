@@ -42,7 +42,9 @@ TEST(ShaderSources, EveryStagePassesTheReferenceCompilerAsEs300AndAsCore330) {
                                          (vertex ? ".vert" : ".frag");
                 const Checked result = Validate(dir.Write(name, text).string());
                 EXPECT_EQ(result.exitCode, 0) << name << ":\n" << result.output << "\n" << text;
-                if (es) EXPECT_EQ(text.rfind("#version 300 es\n", 0), 0u) << name;
+                if (es) {
+                    EXPECT_EQ(text.rfind("#version 300 es\n", 0), 0u) << name;
+                }
             }
         }
     }
