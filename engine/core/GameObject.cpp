@@ -63,9 +63,15 @@ Component* GameObject::AddComponent(const std::string& typeName) {
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    return AddComponent(std::move(component), nullptr);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component,
+                                    const std::function<void(Component&)>& configure) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    if (configure) configure(*raw);
     if (Engine* e = Engine::TryCurrent()) e->OnComponentAdded(raw);
     return raw;
 }

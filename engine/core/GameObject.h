@@ -1,4 +1,6 @@
 #pragma once
+#include <concepts>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,9 +51,22 @@ public:
         AddComponent(std::unique_ptr<Component>(std::move(owned)));
         return raw;
     }
+    // Runs `init` on the new component before its Awake and OnEnable, so code that builds a
+    // scene can fill in fields the component reads when it wakes.
+    template <class T, class Init>
+        requires std::invocable<Init&, T&>
+    T* AddComponent(Init&& init) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        AddComponent(std::unique_ptr<Component>(std::move(owned)), [&](Component&) { init(*raw); });
+        return raw;
+    }
     // By registered type name; null (with a log line) for an unknown name.
     Component* AddComponent(const std::string& typeName);
     Component* AddComponent(std::unique_ptr<Component> component);
+    // As above, with `configure` run before the component wakes.
+    Component* AddComponent(std::unique_ptr<Component> component, const std::function<void(Component&)>& configure);
 
     template <class T>
     T* GetComponent() const {

@@ -21,12 +21,10 @@ void StartRun(Engine& engine) {
     Profile::ResetForTests();
     AssetManager::ResetForTests();
     GameObject* holder = GameObject::Create("Gameplay");
-    holder->SetActive(false);
-    auto* controller = holder->AddComponent<Gameplay>();
-    GameObject* track = GameObject::Create("EmptyLevel", &holder->transform());
-    controller->level = track->AddComponent<Level>();
-    holder->SetActive(true);
-    run = controller;
+    run = holder->AddComponent<Gameplay>([holder](Gameplay& controller) {
+        GameObject* track = GameObject::Create("EmptyLevel", &holder->transform());
+        controller.level = track->AddComponent<Level>();
+    });
     lossesBefore = engine.Service<Haptics>().Recorder()->Count(HapticKind::Failure);
 }
 

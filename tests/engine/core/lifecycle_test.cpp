@@ -36,6 +36,26 @@ TEST_F(Lifecycle, AwakeAndEnableBeforeAddReturnsThenStartBeforeFirstUpdate) {
     EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:FixedUpdate", "r:Update", "r:LateUpdate"}));
 }
 
+TEST_F(Lifecycle, InitRunsOnTheNewComponentBeforeItWakes) {
+    GameObject* go = GameObject::Create("a");
+    auto* r = go->AddComponent<Recorder>([](Recorder& made) {
+        EXPECT_FALSE(made.HasAwoken());
+        Recorder::Journal().push_back("init");
+        made.tag = "set";
+    });
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"init", "set:Awake", "set:OnEnable"}));
+    EXPECT_EQ(&r->gameObject(), go) << "init sees the component on its object";
+
+    // On an inactive object init still runs at once; waking waits for the activation.
+    Recorder::Journal().clear();
+    GameObject* asleep = GameObject::Create("b");
+    asleep->SetActive(false);
+    asleep->AddComponent<Recorder>([](Recorder& made) { made.tag = "late"; });
+    EXPECT_TRUE(Recorder::Journal().empty());
+    asleep->SetActive(true);
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"late:Awake", "late:OnEnable"}));
+}
+
 TEST_F(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
     GameObject* go = GameObject::Create("a");
     go->SetActive(false);
