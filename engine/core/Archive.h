@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ public:
     virtual void EndArray() = 0;
     // Reading: the whole number read for `name` does not fit its field; the field keeps its value.
     virtual void OutOfRange(const char* name, long long v) { (void)name, (void)v; }
+    // Reading: the number read for `name` is beyond what its (float) field holds.
+    virtual void OutOfRange(const char* name, double v) { (void)name, (void)v; }
 
 private:
     template <class T>
@@ -105,7 +108,8 @@ void Archive::Field(const char* name, T& value) {
     } else if constexpr (std::is_floating_point_v<T>) {
         double v = static_cast<double>(value);
         Number(name, v);
-        value = static_cast<T>(v);
+        if (std::fabs(v) <= static_cast<double>(std::numeric_limits<T>::max())) value = static_cast<T>(v);
+        else OutOfRange(name, v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         String(name, value);
     } else if constexpr (std::is_same_v<T, Vector2>) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 #include <variant>
 
@@ -162,13 +163,17 @@ public:
     void OutOfRange(const char* name, long long v) override {
         Problem(name, "is " + std::to_string(v) + ", out of range for it; keeping its default");
     }
+    void OutOfRange(const char* name, double v) override {
+        Problem(name, "is " + json(v).dump() + ", out of range for it; keeping its default");
+    }
 
     std::string typeName;
 
 private:
+    // Vectors, colours and rotations are floats: each number must fit one.
     static bool AllNumbers(const json& a) {
         for (const auto& x : a)
-            if (!x.is_number()) return false;
+            if (!x.is_number() || !(std::fabs(x.get<double>()) <= std::numeric_limits<float>::max())) return false;
         return true;
     }
     static Object* Fit(Object* found, bool (*accepts)(Object*)) {
