@@ -21,9 +21,12 @@ namespace wob {
 
 namespace {
 
+// When a module's handler runs: on each window event, before or after each frame, at close.
+enum class HandlerStage { Event, BeforeFrame, AfterFrame, Close };
+
 struct Handler {
     int id;
-    int stage;  // 0 event, 1 before frame, 2 after frame, 3 close
+    HandlerStage stage;
     SdlBackend::EventHandler onEvent;
     SdlBackend::FrameHandler onFrame;
 };
@@ -81,7 +84,7 @@ void SdlBackend::Close() {
     if (state_->closed) return;
     state_->closed = true;
     for (auto& h : state_->handlers)
-        if (h.stage == 3 && h.onFrame) h.onFrame();
+        if (h.stage == HandlerStage::Close && h.onFrame) h.onFrame();
     state_->handlers.clear();
     // The engine may outlive this window (tests): it goes back to drawing nothing. When the
     // engine has already gone (a failed start in main), there is nothing to detach.
@@ -121,19 +124,19 @@ bool SdlBackend::RegisterModule(const std::string& name, Installer installer) {
 }
 
 int SdlBackend::OnEvent(EventHandler handler) {
-    state_->handlers.push_back({state_->nextHandler, 0, std::move(handler), nullptr});
+    state_->handlers.push_back({state_->nextHandler, HandlerStage::Event, std::move(handler), nullptr});
     return state_->nextHandler++;
 }
 int SdlBackend::OnBeforeFrame(FrameHandler handler) {
-    state_->handlers.push_back({state_->nextHandler, 1, nullptr, std::move(handler)});
+    state_->handlers.push_back({state_->nextHandler, HandlerStage::BeforeFrame, nullptr, std::move(handler)});
     return state_->nextHandler++;
 }
 int SdlBackend::OnAfterFrame(FrameHandler handler) {
-    state_->handlers.push_back({state_->nextHandler, 2, nullptr, std::move(handler)});
+    state_->handlers.push_back({state_->nextHandler, HandlerStage::AfterFrame, nullptr, std::move(handler)});
     return state_->nextHandler++;
 }
 int SdlBackend::OnClose(FrameHandler handler) {
-    state_->handlers.push_back({state_->nextHandler, 3, nullptr, std::move(handler)});
+    state_->handlers.push_back({state_->nextHandler, HandlerStage::Close, nullptr, std::move(handler)});
     return state_->nextHandler++;
 }
 void SdlBackend::RemoveHandler(int id) {
@@ -295,10 +298,10 @@ bool SdlBackend::RunFrame(Engine& engine) {
     while (SDL_PollEvent(&ev)) {
         HandleWindowEvent(engine, ev);
         for (size_t i = 0; i < state_->handlers.size(); ++i)
-            if (state_->handlers[i].stage == 0 && state_->handlers[i].onEvent) state_->handlers[i].onEvent(ev);
+            if (state_->handlers[i].stage == HandlerStage::Event && state_->handlers[i].onEvent) state_->handlers[i].onEvent(ev);
     }
     for (size_t i = 0; i < state_->handlers.size(); ++i)
-        if (state_->handlers[i].stage == 1 && state_->handlers[i].onFrame) state_->handlers[i].onFrame();
+        if (state_->handlers[i].stage == HandlerStage::BeforeFrame && state_->handlers[i].onFrame) state_->handlers[i].onFrame();
 
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -308,7 +311,7 @@ bool SdlBackend::RunFrame(Engine& engine) {
     state_->lastCounter = now;
     engine.Frame(dt);
     for (size_t i = 0; i < state_->handlers.size(); ++i)
-        if (state_->handlers[i].stage == 2 && state_->handlers[i].onFrame) state_->handlers[i].onFrame();
+        if (state_->handlers[i].stage == HandlerStage::AfterFrame && state_->handlers[i].onFrame) state_->handlers[i].onFrame();
     ++state_->frame;
     return !engine.QuitRequested();
 }
