@@ -33,7 +33,7 @@ for entry in "${pids[@]}"; do
   pid=${entry%%:*}
   name=${entry#*:}
   if wait "$pid"; then
-    echo "fuzz: $name: $(grep -Eo '#[0-9]+ +DONE.*' "$out/$name/log.txt" | tail -1)"
+    echo "fuzz: $name: $(grep -Eo '#[0-9]+[[:space:]]+DONE.*' "$out/$name/log.txt" | tail -1)"
   else
     echo "fuzz: $name FOUND A FAULT: $(ls "$out/$name/crashes")"
     tail -40 "$out/$name/log.txt"
