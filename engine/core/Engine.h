@@ -104,7 +104,12 @@ public:
     template <class F>
     static void Guarded(Component* c, const char* step, F&& f);
 
-    // Internal notifications from objects.
+private:
+    // What objects tell their engine; only the core object classes call these.
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
     void RegisterObject(Object* obj);
     void UnregisterObject(Object* obj);
     GameObject* NewGameObject(const std::string& name, Transform* parent);
@@ -117,7 +122,6 @@ public:
     void DestroyComponentNow(Component* c);
     void OnRootChanged(GameObject* obj, Transform* oldParent);
 
-private:
     struct Hook {
         int id;
         FramePhase phase;
