@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,6 +77,8 @@ struct SdlBackend::State {
     int frame = 0;
     Uint64 lastCounter = 0;
     double nextDeadline = 0.0;  // seconds on the performance counter when the next frame is due
+    int loopFrame = 0;          // frames `Step` has run since `BeginLoop`
+    int exitCode = 0;           // what `Run` returns (1 when the closing screenshot failed)
 };
 
 SdlBackend::SdlBackend() : state_(std::make_unique<State>()) {}
@@ -347,37 +352,84 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     return WritePng(path, w, h, rgba);
 }
 
-int SdlBackend::Run(Engine& engine) {
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    auto seconds = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq); };
-    state_->nextDeadline = seconds();
-    int code = 0;
+void SdlBackend::BeginLoop() {
+    state_->nextDeadline = Seconds();
+    state_->loopFrame = 0;
+    state_->exitCode = 0;
+}
+
+double SdlBackend::Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool SdlBackend::Step(Engine& engine) {
     const int budget = state_->options.frames;
-    for (int frame = 0; budget < 0 || frame < budget; ++frame) {
-        const bool more = RunFrame(engine);
-        const bool last = !more || (budget >= 0 && frame + 1 >= budget);
-        // The screenshot is the last frame's picture, read from the back buffer before the swap.
-        if (last && !state_->options.screenshot.empty() && !SaveScreenshot(state_->options.screenshot)) code = 1;
-        SwapBuffers();
-        if (!more) break;
-        // A scripted run (fixed frame time and a frame budget) goes as fast as it can draw.
-        const bool scripted = state_->options.fixedFramesInWindow && budget >= 0;
-        const int rate = state_->options.frameRate >= 0 ? state_->options.frameRate : engine.targetFrameRate;
-        if (rate > 0 && !scripted) {
-            const double step = 1.0 / rate;
-            state_->nextDeadline += step;
-            const double now = seconds();
-            // After a long stall, start pacing afresh rather than rushing to catch up.
-            if (state_->nextDeadline < now - step) state_->nextDeadline = now;
-            const double wait = state_->nextDeadline - now;
-            if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-        } else {
-            state_->nextDeadline = seconds();
-        }
+    if (budget >= 0 && state_->loopFrame >= budget) return false;  // a budget of no frames
+    const bool more = RunFrame(engine);
+    ++state_->loopFrame;
+    const bool last = !more || (budget >= 0 && state_->loopFrame >= budget);
+    // The screenshot is the last frame's picture, read from the back buffer before the swap.
+    if (last && !state_->options.screenshot.empty() && !SaveScreenshot(state_->options.screenshot))
+        state_->exitCode = 1;
+    SwapBuffers();
+    if (last) return false;
+#ifndef __EMSCRIPTEN__
+    // A scripted run (fixed frame time and a frame budget) goes as fast as it can draw.
+    const bool scripted = state_->options.fixedFramesInWindow && budget >= 0;
+    const int rate = state_->options.frameRate >= 0 ? state_->options.frameRate : engine.targetFrameRate;
+    if (rate > 0 && !scripted) {
+        const double step = 1.0 / rate;
+        state_->nextDeadline += step;
+        const double now = Seconds();
+        // After a long stall, start pacing afresh rather than rushing to catch up.
+        if (state_->nextDeadline < now - step) state_->nextDeadline = now;
+        const double wait = state_->nextDeadline - now;
+        if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    } else {
+        state_->nextDeadline = Seconds();
     }
+#endif
+    // In a browser the page's animation frames set the pace; waiting here would only stall it.
+    return true;
+}
+
+int SdlBackend::EndLoop(Engine& engine) {
     engine.Shutdown();
     Close();
-    return code;
+    return state_->exitCode;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+struct BrowserLoop {
+    SdlBackend* backend;
+    Engine* engine;
+};
+
+void BrowserFrame(void* arg) {
+    auto* loop = static_cast<BrowserLoop*>(arg);
+    if (loop->backend->Step(*loop->engine)) return;
+    emscripten_cancel_main_loop();
+    const int code = loop->backend->EndLoop(*loop->engine);
+    emscripten_force_exit(code);
+}
+}  // namespace
+#endif
+
+int SdlBackend::Run(Engine& engine) {
+    BeginLoop();
+#ifdef __EMSCRIPTEN__
+    // The browser calls one step per animation frame; this call does not return (the page
+    // keeps running after `main`), so the loop's state lives on past this frame.
+    static BrowserLoop loop;
+    loop = BrowserLoop{this, &engine};
+    emscripten_set_main_loop_arg(&BrowserFrame, &loop, 0, true);
+    return 0;
+#else
+    while (Step(engine)) {
+    }
+    return EndLoop(engine);
+#endif
 }
 
 }  // namespace wob

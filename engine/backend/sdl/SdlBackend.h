@@ -36,6 +36,15 @@ public:
     // One frame of the loop above (tests and benchmarks step it themselves). False once the
     // game asked to quit or the window was closed.
     bool RunFrame(Engine& engine);
+    // The loop of `Run`, one call per frame, so that a host that owns the loop (a browser's
+    // animation frames) can drive it: `BeginLoop` once, `Step` each frame until it returns
+    // false (the game quit, the window closed or the frame budget ran out), then `EndLoop`,
+    // which shuts the engine down, closes the window and returns `Run`'s exit code. A step
+    // runs the frame, takes the closing screenshot when due, swaps and paces to the target
+    // frame rate.
+    void BeginLoop();
+    bool Step(Engine& engine);
+    int EndLoop(Engine& engine);
     // Shows the frame `RunFrame` drew (`Run` does this after each frame and its screenshot).
     void SwapBuffers();
     // The last rendered frame as RGBA rows, top row first. Empty before the first frame.
@@ -71,6 +80,7 @@ private:
     void InstallCompute(Engine& engine);
     void SetPaused(Engine& engine, bool minimised, bool focused);
     void Close();
+    static double Seconds();
     std::unique_ptr<State> state_;
 };
 
