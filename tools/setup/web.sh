@@ -117,6 +117,52 @@ if [ ! -f "$PREFIX/.done-sqlite" ]; then
   cp "$DEPS/build-sqlite/sqlite3.h" "$PREFIX/include/"
   touch "$PREFIX/.done-sqlite"
 fi
+
+# A small program on every library, run under node: the libraries link by full path and work.
+# (node 18 and later fetch the .wasm by URL, which this emscripten's loader cannot; hence
+# --no-experimental-fetch.)
+mkdir -p "$DEPS/probe"
+cat >"$DEPS/probe/probe.cpp" <<'CPP'
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <imgui.h>
+#include <sqlite3.h>
+#include <cstdio>
+int main() {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(":memory:", &db);
+    rc |= sqlite3_exec(db, "CREATE TABLE t(k TEXT PRIMARY KEY, v TEXT); INSERT INTO t VALUES('level','3');",
+                       nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    rc |= sqlite3_prepare_v2(db, "SELECT v FROM t WHERE k='level'", -1, &st, nullptr);
+    const bool row = sqlite3_step(st) == SQLITE_ROW;
+    std::printf("sqlite %s %s\n", sqlite3_libversion(), rc == 0 && row ? (const char*)sqlite3_column_text(st, 0) : "FAILED");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    int w = 0, h = 0;
+    TTF_Font* font = TTF_Init() == 0 ? TTF_OpenFont("/font.ttf", 24) : nullptr;
+    if (font) TTF_SizeUTF8(font, "Wobbleway", &w, &h);
+    std::printf("ttf %s\n", w > 0 && h > 0 ? "measures" : "FAILED");
+    std::printf("mixer %d.%d\n", Mix_Linked_Version()->major, Mix_Linked_Version()->minor);
+    ImGui::CreateContext();
+    std::printf("imgui %s\n", ImGui::GetVersion());
+    ImGui::DestroyContext();
+    return 0;
+}
+CPP
+font="$(fc-match -f '%{file}' sans 2>/dev/null || true)"
+[ -f "$font" ] || font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+em++ -std=c++20 -fexceptions -I"$PREFIX/include/SDL2" -I"$PREFIX/include" -I"$PREFIX/include/imgui" \
+  "$DEPS/probe/probe.cpp" "$PREFIX/lib/libimgui.a" "$PREFIX/lib/libSDL2_ttf.a" "$PREFIX/lib/libfreetype.a" \
+  "$PREFIX/lib/libSDL2_mixer.a" "$PREFIX/lib/libsqlite3.a" "$PREFIX/lib/libSDL2.a" \
+  --embed-file "$font@/font.ttf" -o "$DEPS/probe/probe.js"
+out="$(node --no-experimental-fetch "$DEPS/probe/probe.js")"
+echo "$out"
+if grep -q FAILED <<<"$out"; then
+  echo "The web libraries built but do not work (above)" >&2
+  exit 1
+fi
 echo "Web libraries are in $PREFIX"
 if [ "${1:-}" = "deps" ]; then exit 0; fi
 
