@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/FirstLaunch.h"
 #include "app/AssetManager.h"
 #include "app/DontDestroy.h"
 #include "foundation/EventManager.h"
@@ -60,17 +61,7 @@ namespace fs = std::filesystem;
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto reset : {&Profile::ResetForTests, &ShopManager::ResetForTests, &UserSettings::ResetForTests,
-                           &EventManager::ResetForTests, &SceneMaster::ResetForTests, &SoundManager::ResetForTests,
-                           &AssetManager::ResetForTests, &DontDestroy::ResetForTests, &CoolPool::ResetForTests})
-            reset();
-        SoundControl::Instance.Reset();
-        PlayerPrefs::Use(std::make_unique<MemoryStore>());
-        dataDir = fs::temp_directory_path() / ("wob-content-" + std::to_string(::getpid()));
-        fs::create_directories(dataDir);
-        DataFolder::SetOverride(dataDir);
-        Resources::UnloadAll();
-        Resources::SetRoot(WOB_CONTENT_DIR);
+        dataDir = test::StartFromFirstLaunch("content");
         Log::Clear();
         engine = std::make_unique<Engine>();
     }

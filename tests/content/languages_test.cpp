@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "content/FirstLaunch.h"
 #include "app/AssetManager.h"
 #include "app/DontDestroy.h"
 #include "app/SceneMaster.h"
@@ -165,17 +166,7 @@ TEST(Catalogue, EveryTextAPlayerReadsHasItsFrenchTranslation) {
 class LayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto reset : {&Profile::ResetForTests, &ShopManager::ResetForTests, &UserSettings::ResetForTests,
-                           &EventManager::ResetForTests, &SceneMaster::ResetForTests, &SoundManager::ResetForTests,
-                           &AssetManager::ResetForTests, &DontDestroy::ResetForTests, &CoolPool::ResetForTests})
-            reset();
-        SoundControl::Instance.Reset();
-        PlayerPrefs::Use(std::make_unique<MemoryStore>());
-        dataDir = fs::temp_directory_path() / ("wob-layout-" + std::to_string(::getpid()));
-        fs::create_directories(dataDir);
-        DataFolder::SetOverride(dataDir);
-        Resources::UnloadAll();
-        Resources::SetRoot(WOB_CONTENT_DIR);
+        dataDir = test::StartFromFirstLaunch("layout");
         Language::Setup(fs::path(WOB_BINARY_DIR) / "locale", "wobbleway");
         ASSERT_EQ(TTF_Init(), 0);
         Screen::SetSize(540, 960);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/FirstLaunch.h"
 #include "app/AssetManager.h"
 #include "app/DontDestroy.h"
 #include "foundation/EventManager.h"
@@ -55,17 +56,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped()) return;
-        for (auto reset : {&Profile::ResetForTests, &ShopManager::ResetForTests, &UserSettings::ResetForTests,
-                           &EventManager::ResetForTests, &SceneMaster::ResetForTests, &SoundManager::ResetForTests,
-                           &AssetManager::ResetForTests, &DontDestroy::ResetForTests, &CoolPool::ResetForTests})
-            reset();
-        SoundControl::Instance.Reset();
-        PlayerPrefs::Use(std::make_unique<MemoryStore>());
-        dataDir = fs::temp_directory_path() / ("wob-look-" + std::to_string(::getpid()));
-        fs::create_directories(dataDir);
-        DataFolder::SetOverride(dataDir);
-        Resources::UnloadAll();
-        Resources::SetRoot(WOB_CONTENT_DIR);
+        dataDir = test::StartFromFirstLaunch("look");
         Log::SetQuiet(true);
     }
     void TearDown() override {
