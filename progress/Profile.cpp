@@ -3,11 +3,11 @@
 #include <exception>
 
 #include "foundation/EventManager.h"
+#include "engine/core/Record.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "progress/RecordJson.h"
 #include "progress/ShopManager.h"
 
 namespace wob {

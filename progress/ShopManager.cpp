@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Record.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Sprite.h"
-#include "progress/RecordJson.h"
 
 namespace wob {
 

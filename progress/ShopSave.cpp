@@ -1,30 +1,29 @@
 #include "progress/ShopSave.h"
 
-#include "progress/RecordJson.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Record.h"
 
 namespace wob {
 
-nlohmann::ordered_json ShopSave::ToJson() const {
-    nlohmann::ordered_json j;
-    j["owned"] = owned;
-    j["newUnlocks"] = newUnlocks;
-    j["rvLocks"] = rvLocks;
-    j["currentSkin"] = currentSkin;
-    return j;
+void ShopSave::Serialize(Archive& ar) {
+    ar.Field("owned", owned);
+    ar.Field("newUnlocks", newUnlocks);
+    ar.Field("rvLocks", rvLocks);
+    ar.Field("currentSkin", currentSkin);
+}
+
+std::string ShopSave::ToText() const {
+    ShopSave copy = *this;
+    return WriteRecord([&copy](Archive& ar) { copy.Serialize(ar); });
 }
 
 bool ShopSave::FromText(const std::string& text, ShopSave& out, std::string& error,
                         std::vector<std::string>* problems) {
-    nlohmann::json object;
-    if (ParseRecordText(text, object, error) != RecordParse::Ok) return false;
-    ShopSave s;
-    RecordReader r(object);
-    r.StringList("owned", s.owned);
-    r.StringList("newUnlocks", s.newUnlocks);
-    r.StringList("rvLocks", s.rvLocks);
-    r.String("currentSkin", s.currentSkin);
-    if (problems) *problems = r.Problems();
-    out = std::move(s);
+    ShopSave read;
+    std::vector<std::string> notes;
+    if (!ReadRecord(text, [&read](Archive& ar) { read.Serialize(ar); }, error, notes)) return false;
+    if (problems) *problems = std::move(notes);
+    out = std::move(read);
     return true;
 }
 

@@ -1,42 +1,35 @@
 #include "progress/UserData.h"
 
-#include "progress/RecordJson.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Record.h"
 
 namespace wob {
 
-nlohmann::ordered_json UserData::ToJson() const {
-    nlohmann::ordered_json j;
-    j["vip"] = vip;
-    j["firstOpen"] = firstOpen;
-    j["rateShowed"] = rateShowed;
-    j["coins"] = coins;
-    j["level"] = level;
-    j["currentSkin"] = currentSkin;
-    j["ownedSkins"] = ownedSkins;
-    j["skinProgress"] = ShortestFloat(skinProgress);
-    j["unlockSkinIndex"] = unlockSkinIndex;
-    j["keyAmount"] = keyAmount;
-    return j;
+void UserData::Serialize(Archive& ar) {
+    ar.Field("vip", vip);
+    ar.Field("firstOpen", firstOpen);
+    ar.Field("rateShowed", rateShowed);
+    ar.Field("coins", coins);
+    ar.Field("level", level);
+    ar.Field("currentSkin", currentSkin);
+    ar.Field("ownedSkins", ownedSkins);
+    ar.Field("skinProgress", skinProgress);
+    ar.Field("unlockSkinIndex", unlockSkinIndex);
+    ar.Field("keyAmount", keyAmount);
+}
+
+std::string UserData::ToText() const {
+    UserData copy = *this;
+    return WriteRecord([&copy](Archive& ar) { copy.Serialize(ar); });
 }
 
 bool UserData::FromText(const std::string& text, UserData& out, std::string& error,
                         std::vector<std::string>* problems) {
-    nlohmann::json object;
-    if (ParseRecordText(text, object, error) != RecordParse::Ok) return false;
-    UserData d;
-    RecordReader r(object);
-    r.Bool("vip", d.vip);
-    r.Bool("firstOpen", d.firstOpen);
-    r.Bool("rateShowed", d.rateShowed);
-    r.Int32("coins", d.coins);
-    r.Int32("level", d.level);
-    r.String("currentSkin", d.currentSkin);
-    r.StringList("ownedSkins", d.ownedSkins);
-    r.Float("skinProgress", d.skinProgress);
-    r.Int32("unlockSkinIndex", d.unlockSkinIndex);
-    r.Int32("keyAmount", d.keyAmount);
-    if (problems) *problems = r.Problems();
-    out = std::move(d);
+    UserData read;
+    std::vector<std::string> notes;
+    if (!ReadRecord(text, [&read](Archive& ar) { read.Serialize(ar); }, error, notes)) return false;
+    if (problems) *problems = std::move(notes);
+    out = std::move(read);
     return true;
 }
 

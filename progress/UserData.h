@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace wob {
 
-// The player's saved record. Member order here is the order of the stored JSON object.
+class Archive;
+
+// The player's saved record ("user.dat").
 struct UserData {
     bool vip = false;
     bool firstOpen = true;
@@ -20,12 +20,13 @@ struct UserData {
     int32_t unlockSkinIndex = 0;
     int32_t keyAmount = 0;
 
-    // The stored form: one JSON object, members in the order above.
-    nlohmann::ordered_json ToJson() const;
-    std::string ToText() const { return ToJson().dump(); }
+    // The record's fields; their names and order are the stored JSON object's members.
+    void Serialize(Archive& ar);
 
-    // Reads the members it finds by name over the defaults; see RecordReader for what
-    // happens to members of the wrong kind. False (with `error`) when `text` is no JSON object.
+    std::string ToText() const;
+    // Reads the members it finds by name over the defaults; see ReadRecord (engine/core/Record.h)
+    // for what happens to members of the wrong kind. False (with `error`) when `text` is no JSON
+    // object, and `out` is left alone.
     static bool FromText(const std::string& text, UserData& out, std::string& error,
                          std::vector<std::string>* problems = nullptr);
 

@@ -38,6 +38,9 @@ public:
     virtual void Bool(const char* name, bool& v) = 0;
     virtual void Integer(const char* name, long long& v) = 0;
     virtual void Number(const char* name, double& v) = 0;
+    // A float field; by default a number that must round to a finite float. Writers of text
+    // give it its shortest form.
+    virtual void Float(const char* name, float& v);
     virtual void String(const char* name, std::string& v) = 0;
     virtual void Floats(const char* name, float* v, int count) = 0;
     // Quaternions may be written as Euler angles in content files.
@@ -51,12 +54,19 @@ public:
     // Reading: returns false when absent; `size` receives the count. Writing: `size` is given.
     virtual bool BeginArray(const char* name, size_t& size) = 0;
     virtual void BeginElement(size_t index) = 0;
+    // Reading, before EndElement: false when the entry just read was of the wrong kind for
+    // the list, which then goes on without it.
+    virtual bool KeepElement() { return true; }
     virtual void EndElement() = 0;
     virtual void EndArray() = 0;
     // Reading: the whole number read for `name` does not fit its field; the field keeps its value.
     virtual void OutOfRange(const char* name, long long v) { (void)name, (void)v; }
     // Reading: the number read for `name` is beyond what its (float) field holds.
     virtual void OutOfRange(const char* name, double v) { (void)name, (void)v; }
+
+    // Doubles below this in size round to a finite float (FLT_MAX itself written in its
+    // shortest form, 3.4028235e+38, reads as a double a little above FLT_MAX).
+    static constexpr double FLOAT_LIMIT = 0x1.ffffffp+127;
 
 private:
     template <class T>
@@ -105,6 +115,8 @@ void Archive::Field(const char* name, T& value) {
         Integer(name, v);
         if (Fits<T>(v)) value = static_cast<T>(v);
         else OutOfRange(name, v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        Float(name, value);
     } else if constexpr (std::is_floating_point_v<T>) {
         double v = static_cast<double>(value);
         Number(name, v);
@@ -124,12 +136,13 @@ void Archive::Field(const char* name, T& value) {
         // Absent in a file: the curve keeps the default its owner gave it.
         size_t size = value.Keys().size();
         if (!BeginArray(name, size)) return;
-        std::vector<Keyframe> keys = IsReading() ? std::vector<Keyframe>(size) : value.Keys();
+        const std::vector<Keyframe> written = IsReading() ? std::vector<Keyframe>() : value.Keys();
+        std::vector<Keyframe> keys;
         for (size_t i = 0; i < size; ++i) {
             BeginElement(i);
-            ArchivedKeyframe k{keys[i]};
+            ArchivedKeyframe k{IsReading() ? Keyframe{} : written[i]};
             Field(nullptr, k);
-            keys[i] = k.key;
+            if (KeepElement()) keys.push_back(k.key);
             EndElement();
         }
         EndArray();
@@ -149,19 +162,27 @@ void Archive::Field(const char* name, T& value) {
         size_t size = value.size();
         if (!BeginArray(name, size)) return;
         if (IsReading()) {
-            value.clear();
-            value.resize(size);
-        }
-        for (size_t i = 0; i < size; ++i) {
-            BeginElement(i);
-            if constexpr (std::is_same_v<T, std::vector<bool>>) {
-                bool b = value[i];
-                Field(nullptr, b);
-                value[i] = b;
-            } else {
-                Field(nullptr, value[i]);
+            T read;
+            read.reserve(size);
+            for (size_t i = 0; i < size; ++i) {
+                typename T::value_type entry{};
+                BeginElement(i);
+                Field(nullptr, entry);
+                if (KeepElement()) read.push_back(std::move(entry));
+                EndElement();
             }
-            EndElement();
+            value = std::move(read);
+        } else {
+            for (size_t i = 0; i < size; ++i) {
+                BeginElement(i);
+                if constexpr (std::is_same_v<T, std::vector<bool>>) {
+                    bool b = value[i];
+                    Field(nullptr, b);
+                } else {
+                    Field(nullptr, value[i]);
+                }
+                EndElement();
+            }
         }
         EndArray();
     } else if constexpr (SerializableStruct<T>) {
@@ -171,6 +192,13 @@ void Archive::Field(const char* name, T& value) {
     } else {
         static_assert(sizeof(T) == 0, "Archive::Field: unsupported field type");
     }
+}
+
+inline void Archive::Float(const char* name, float& value) {
+    double v = static_cast<double>(value);
+    Number(name, v);
+    if (std::fabs(v) < FLOAT_LIMIT) value = static_cast<float>(v);
+    else OutOfRange(name, v);
 }
 
 inline void ArchivedKeyframe::Serialize(Archive& ar) {

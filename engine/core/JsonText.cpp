@@ -1,6 +1,24 @@
 #include "engine/core/JsonText.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace wob {
+
+namespace {
+
+// Whether digits x 10^exp10 reads as `value`; if so, `out` is that decimal as a double. The text
+// has no decimal point, so the C library's locale cannot change it.
+bool ReadsAs(bool negative, unsigned long long digits, int exp10, float value, double& out) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%s%llue%d", negative ? "-" : "", digits, exp10);
+    if (std::strtof(text, nullptr) != value) return false;
+    out = std::strtod(text, nullptr);
+    return true;
+}
+
+}  // namespace
 
 int JsonNesting(std::string_view text, int limit) {
     int depth = 0, deepest = 0;
@@ -56,6 +74,45 @@ std::string JsonPreview(const nlohmann::json& value, size_t maxChars) {
     }
     if (shown.size() > maxChars + 5) shown = shown.substr(0, maxChars) + "...";
     return shown;
+}
+
+// The shortest decimal with n digits that reads back is the value rounded to n digits or, just
+// above a power of two where the gap below is half the gap above, its neighbour on the far
+// side. Fewer digits are tried first, so the first that reads back is the shortest; this is
+// what a float's shortest `to_chars` gives, without needing it (the web build lacks it).
+double ShortestFloat(float value) {
+    if (!std::isfinite(value)) return 0.0;
+    if (value == 0.0f) return static_cast<double>(value);
+    const bool negative = value < 0;
+    unsigned long long limit = 1;  // 10^n
+    for (int n = 1; n <= 9; ++n) {
+        limit *= 10;
+        char text[48];
+        std::snprintf(text, sizeof text, "%.*e", n - 1, static_cast<double>(value));
+        unsigned long long digits = 0;
+        const char* c = text;
+        for (; *c && *c != 'e'; ++c)
+            if (*c >= '0' && *c <= '9') digits = digits * 10 + static_cast<unsigned>(*c - '0');
+        if (!*c) break;
+        const int exponent = std::atoi(c + 1);  // of the first digit
+        const int exp10 = exponent - (n - 1);
+        // A whole number written in full costs no more characters than d.ddde+XX: then the
+        // exact value is the shortest form.
+        const int scientificLength = n + (n > 1 ? 1 : 0) + 2 + (std::abs(exponent) >= 100 ? 3 : 2);
+        if (std::trunc(value) == value && exponent >= 0 && exponent + 1 <= scientificLength)
+            return static_cast<double>(value);
+        double out = 0.0;
+        if (ReadsAs(negative, digits, exp10, value, out)) return out;
+        char rounded[40];
+        std::snprintf(rounded, sizeof rounded, "%llue%d", digits, exp10);
+        const bool above = std::strtod(rounded, nullptr) > std::fabs(static_cast<double>(value));
+        unsigned long long other = above ? digits - 1 : digits + 1;
+        int otherExp10 = exp10;
+        if (other == limit) other = limit / 10, ++otherExp10;
+        else if (other < limit / 10) other = limit - 1, --otherExp10;
+        if (ReadsAs(negative, other, otherExp10, value, out)) return out;
+    }
+    return static_cast<double>(value);  // nine digits always read back; not reached
 }
 
 }  // namespace wob

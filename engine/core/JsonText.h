@@ -23,4 +23,9 @@ std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& 
 // lists and objects by their size, never walked.
 std::string JsonPreview(const nlohmann::json& value, size_t maxChars = 40);
 
+// The double whose JSON text is `value` the way a person would write it: the fewest digits
+// that read back as the same float (0.3f goes out as 0.3, not 0.30000001192092896), and a
+// whole number in full where that is no longer (33584488). Not finite: 0.
+double ShortestFloat(float value);
+
 }  // namespace wob

@@ -10,6 +10,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonArchive.h"
 #include "engine/log/Log.h"
 
 namespace wob {
@@ -17,260 +18,6 @@ namespace wob {
 using nlohmann::json;
 
 namespace {
-
-// ------------------------------------------------------------------ reading content
-
-class JsonReader final : public Archive {
-public:
-    JsonReader(const json& fields, std::string context, std::function<Object*(long long)> resolve,
-               const std::vector<std::shared_ptr<Asset>>* assetTable = nullptr)
-        : context_(std::move(context)), resolve_(std::move(resolve)), assetTable_(assetTable) {
-        stack_.push_back(&fields);
-    }
-    bool IsReading() const override { return true; }
-
-    void Bool(const char* name, bool& v) override {
-        if (const json* j = Get(name)) {
-            if (j->is_boolean()) v = j->get<bool>();
-            else if (j->is_number_integer()) v = j->get<long long>() != 0;
-            else Mismatch(name, "true or false");
-        }
-    }
-    void Integer(const char* name, long long& v) override {
-        if (const json* j = Get(name)) {
-            // Above the signed 64-bit range an integer arrives unsigned; a fraction is cut
-            // toward zero. Anything past what a field can hold keeps the default.
-            if (j->is_number_unsigned() && j->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
-                Mismatch(name, "a whole number in range");
-            else if (j->is_number_integer()) v = j->get<long long>();
-            else if (j->is_number() && std::fabs(j->get<double>()) < 9.2e18) v = static_cast<long long>(j->get<double>());
-            else if (j->is_number()) Mismatch(name, "a whole number in range");
-            else if (j->is_boolean()) v = j->get<bool>() ? 1 : 0;
-            else Mismatch(name, "a whole number");
-        }
-    }
-    void Number(const char* name, double& v) override {
-        if (const json* j = Get(name)) {
-            if (j->is_number()) v = j->get<double>();
-            else Mismatch(name, "a number");
-        }
-    }
-    void String(const char* name, std::string& v) override {
-        if (const json* j = Get(name)) {
-            if (j->is_string()) v = j->get<std::string>();
-            else Mismatch(name, "a string");
-        }
-    }
-    void Floats(const char* name, float* v, int count) override {
-        const json* j = Get(name);
-        if (!j) return;
-        if (count == 4 && j->is_string()) {  // colours as "#RRGGBB[AA]"
-            Color c;
-            if (Color::FromHex(j->get<std::string>(), c)) {
-                v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
-                return;
-            }
-        }
-        // A colour may leave out its alpha.
-        bool sizeOk = j->is_array() && (static_cast<int>(j->size()) == count || (count == 4 && j->size() == 3));
-        if (!sizeOk || !AllNumbers(*j)) {
-            Mismatch(name, std::to_string(count) + " numbers");
-            return;
-        }
-        for (size_t i = 0; i < j->size(); ++i) v[i] = (*j)[i].get<float>();
-        if (count == 4 && j->size() == 3) v[3] = 1.0f;
-    }
-    void Rotation(const char* name, Quaternion& q) override {
-        const json* j = Get(name);
-        if (!j) return;
-        if (j->is_array() && j->size() == 3 && AllNumbers(*j)) {
-            q = Quaternion::Euler((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>());
-        } else if (j->is_array() && j->size() == 4 && AllNumbers(*j)) {
-            q = Quaternion::Normalize(Quaternion((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
-                                                 (*j)[3].get<float>()));
-        } else {
-            Mismatch(name, "Euler angles [x,y,z] or a quaternion [x,y,z,w]");
-        }
-    }
-    void ObjectRef(const char* name, Object*& target, bool (*accepts)(Object*), const char*) override {
-        const json* j = Get(name);
-        if (!j) return;
-        Object* found = nullptr;
-        if (j->is_null()) {
-            target = nullptr;
-            return;
-        } else if (j->is_number_integer()) {
-            found = resolve_ ? resolve_(j->get<long long>()) : nullptr;
-            if (!found) {
-                Problem(name, "refers to id " + std::to_string(j->get<long long>()) + ", which is not in this file");
-                target = nullptr;
-                return;
-            }
-        } else if (j->is_string()) {
-            const std::string path = j->get<std::string>();
-            auto& load = AssetHooks::Get().loadTemplate;
-            found = load ? load(path) : nullptr;
-            if (!found) {
-                Problem(name, "names template '" + path + "', which could not be loaded");
-                target = nullptr;
-                return;
-            }
-        } else {
-            Mismatch(name, "an object id, a template path or null");
-            return;
-        }
-        target = Fit(found, accepts);
-        if (!target) Problem(name, "refers to an object of the wrong kind");
-    }
-    void AssetRef(const char* name, std::shared_ptr<Asset>& asset, const std::type_info& type) override {
-        const json* j = Get(name);
-        if (!j) return;
-        if (j->is_null()) {
-            asset.reset();
-        } else if (j->is_string()) {
-            const std::string path = j->get<std::string>();
-            asset = AssetHooks::Get().Load(path, type);
-            if (!asset) Problem(name, "names resource '" + path + "', which could not be loaded");
-        } else {
-            Mismatch(name, "a resource path or null");
-        }
-    }
-    bool BeginStruct(const char* name) override {
-        const json* j = Get(name);
-        if (!j) return false;
-        if (!j->is_object()) {
-            Mismatch(name, "an object");
-            return false;
-        }
-        stack_.push_back(j);
-        return true;
-    }
-    void EndStruct() override { stack_.pop_back(); }
-    bool BeginArray(const char* name, size_t& size) override {
-        const json* j = Get(name);
-        if (!j) return false;
-        if (!j->is_array()) {
-            Mismatch(name, "a list");
-            return false;
-        }
-        stack_.push_back(j);
-        size = j->size();
-        return true;
-    }
-    void BeginElement(size_t index) override { stack_.push_back(&(*stack_.back())[index]); }
-    void EndElement() override { stack_.pop_back(); }
-    void EndArray() override { stack_.pop_back(); }
-    void OutOfRange(const char* name, long long v) override {
-        Problem(name, "is " + std::to_string(v) + ", out of range for it; keeping its default");
-    }
-    void OutOfRange(const char* name, double v) override {
-        Problem(name, "is " + json(v).dump() + ", out of range for it; keeping its default");
-    }
-
-    std::string typeName;
-
-private:
-    // Vectors, colours and rotations are floats: each number must fit one.
-    static bool AllNumbers(const json& a) {
-        for (const auto& x : a)
-            if (!x.is_number() || !(std::fabs(x.get<double>()) <= std::numeric_limits<float>::max())) return false;
-        return true;
-    }
-    static Object* Fit(Object* found, bool (*accepts)(Object*)) {
-        if (!found) return nullptr;
-        if (accepts(found)) return found;
-        // An object where a component is wanted stands for its first fitting component, and a
-        // component where an object or transform is wanted stands for its object.
-        GameObject* go = dynamic_cast<GameObject*>(found);
-        if (!go)
-            if (auto* c = dynamic_cast<Component*>(found)) go = &c->gameObject();
-        if (!go) return nullptr;
-        if (accepts(go)) return go;
-        for (const auto& c : go->Components())
-            if (accepts(c.get())) return c.get();
-        return nullptr;
-    }
-    const json* Get(const char* name) const {
-        const json* top = stack_.back();
-        if (!name) return top;
-        if (!top->is_object()) return nullptr;
-        auto it = top->find(name);
-        return it == top->end() ? nullptr : &*it;
-    }
-    void Problem(const char* name, const std::string& what) const {
-        Log::Warning(context_ + ": " + (typeName.empty() ? "" : typeName + ".") + (name ? name : "[element]") + " " +
-                     what);
-    }
-    void Mismatch(const char* name, const std::string& expected) const {
-        Problem(name, "should be " + expected + "; keeping its default");
-    }
-
-    std::string context_;
-    std::function<Object*(long long)> resolve_;
-    const std::vector<std::shared_ptr<Asset>>* assetTable_;
-    std::vector<const json*> stack_;
-};
-
-// ------------------------------------------------------------------ writing content
-
-class JsonWriter final : public Archive {
-public:
-    JsonWriter(json& out, std::function<json(Object*)> refOut) : refOut_(std::move(refOut)) { stack_.push_back(&out); }
-    bool IsReading() const override { return false; }
-
-    void Bool(const char* name, bool& v) override { Put(name, v); }
-    void Integer(const char* name, long long& v) override { Put(name, v); }
-    void Number(const char* name, double& v) override { Put(name, v); }
-    void String(const char* name, std::string& v) override { Put(name, v); }
-    void Floats(const char* name, float* v, int count) override {
-        json a = json::array();
-        for (int i = 0; i < count; ++i) a.push_back(v[i]);
-        Put(name, std::move(a));
-    }
-    void Rotation(const char* name, Quaternion& q) override {
-        Vector3 e = q.EulerAngles();
-        Put(name, json::array({e.x, e.y, e.z}));
-    }
-    void ObjectRef(const char* name, Object*& target, bool (*)(Object*), const char*) override {
-        Put(name, target ? refOut_(target) : json(nullptr));
-    }
-    void AssetRef(const char* name, std::shared_ptr<Asset>& asset, const std::type_info&) override {
-        if (!asset) {
-            Put(name, nullptr);
-        } else if (!asset->resourcePath.empty()) {
-            Put(name, asset->resourcePath);
-        } else {
-            Log::Warning(std::string("A resource made in code has no path and is written as null: ") +
-                         (name ? name : "[element]"));
-            Put(name, nullptr);
-        }
-    }
-    bool BeginStruct(const char* name) override {
-        stack_.push_back(&Put(name, json::object()));
-        return true;
-    }
-    void EndStruct() override { stack_.pop_back(); }
-    bool BeginArray(const char* name, size_t&) override {
-        stack_.push_back(&Put(name, json::array()));
-        return true;
-    }
-    void BeginElement(size_t) override {}
-    void EndElement() override {}
-    void EndArray() override { stack_.pop_back(); }
-
-private:
-    json& Put(const char* name, json v) {
-        json& top = *stack_.back();
-        if (!name) {
-            top.push_back(std::move(v));
-            return top.back();
-        }
-        top[name] = std::move(v);
-        return top[name];
-    }
-    std::function<json(Object*)> refOut_;
-    std::vector<json*> stack_;
-};
 
 // ------------------------------------------------------------------ copying
 
@@ -606,7 +353,7 @@ struct TreeBuilder {
             cj["type"] = c->TypeName();
             cj["id"] = ids.at(c.get());
             if (!c->enabled_) cj["enabled"] = false;
-            JsonWriter w(cj, refOut);
+            JsonWriter<json> w(cj, refOut);
             c->Serialize(w);
             comps.push_back(std::move(cj));
         }
@@ -651,7 +398,7 @@ json ObjectTree::WriteFields(Component& c) {
     json out = json::object();
     std::unordered_map<const Object*, long long> ids;
     TreeBuilder::AssignIds(c.gameObject(), ids);
-    JsonWriter w(out, RefWriterFor(ids));
+    JsonWriter<json> w(out, RefWriterFor(ids));
     c.Serialize(w);
     return out;
 }

@@ -49,7 +49,8 @@ public:
     // Component fields alone, in content form (used by data assets and tools).
     static nlohmann::json WriteFields(Component& c);
     static void ReadFields(Component& c, const nlohmann::json& fields, const std::string& context);
-    // The same for anything else with a `Serialize(Archive&)` (data assets, records).
+    // The same for anything else with a `Serialize(Archive&)` (data assets; saved records are
+    // read by engine/core/Record.h).
     static void ReadFields(const std::function<void(Archive&)>& serialize, const nlohmann::json& fields,
                            const std::string& context, const std::string& typeName = "");
 };
