@@ -36,6 +36,8 @@ Engine::~Engine() {
     Shutdown();
     // Services go in reverse order of creation; a service may still look at the engine.
     while (!services_.empty()) services_.pop_back();
+    // Per-engine values last, newest slot first; a value's destructor may still read an older one.
+    for (size_t i = locals_.size(); i-- > 0;) locals_[i].reset();
     current = previous_;
 }
 

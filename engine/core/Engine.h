@@ -68,6 +68,11 @@ public:
     template <class T>
     T* FindService() const;
 
+    // This engine's value in a per-engine slot, made by `make` on first use (through
+    // EngineLocal, which names the slots). The values go after the services, last of all.
+    template <class T, class Make>
+    T& Local(int slot, Make&& make);
+
     // Scenes. The first loaded scene is the active one; objects made outside a load go there.
     Scene* CreateScene(const std::string& name, int buildIndex = -1);
     void UnloadScene(Scene* scene);  // immediate: its objects are torn down now
@@ -171,6 +176,16 @@ private:
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
+    struct LocalValueBase {
+        virtual ~LocalValueBase() = default;
+    };
+    template <class T>
+    struct LocalValue final : LocalValueBase {
+        template <class Make>
+        explicit LocalValue(Make& make) : value(make()) {}
+        T value;
+    };
+    std::vector<std::unique_ptr<LocalValueBase>> locals_;
     std::unordered_map<int, Object*> registry_;
     std::vector<bool> pauseNotices_;
     std::vector<float> recentDeltas_;
@@ -198,6 +213,18 @@ T* Engine::FindService() const {
     for (auto& [type, service] : services_)
         if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
     return nullptr;
+}
+
+template <class T, class Make>
+T& Engine::Local(int slot, Make&& make) {
+    const auto index = static_cast<size_t>(slot);
+    if (index >= locals_.size() || !locals_[index]) {
+        // Made before the table grows: making one value may ask for another.
+        auto made = std::make_unique<LocalValue<T>>(make);
+        if (index >= locals_.size()) locals_.resize(index + 1);
+        locals_[index] = std::move(made);
+    }
+    return static_cast<LocalValue<T>&>(*locals_[index]).value;
 }
 
 void LogComponentException(Component* c, const char* step, const char* what);

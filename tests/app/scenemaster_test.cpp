@@ -30,11 +30,6 @@ namespace fs = std::filesystem;
 class SceneMasterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SceneMaster::ResetForTests();
-        AssetManager::ResetForTests();
-        Profile::ResetForTests();
-        EventManager::ResetForTests();
-        DontDestroy::ResetForTests();
         PlayerPrefs::Use(nullptr);
         root = fs::temp_directory_path() / ("wob-scenes-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -47,8 +47,6 @@ void WriteWav(const fs::path& file, int samples = 441) {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SoundManager::ResetForTests();
-        UserSettings::ResetForTests();
         PlayerPrefs::Use(nullptr);
         root = fs::temp_directory_path() / ("wob-sound-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -205,7 +203,6 @@ TEST_F(SoundControlTest, SavedSwitchesHoldFromTheFirstFrame) {
     for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{-1, -1}}) {
         SCOPED_TRACE("Music " + std::to_string(c.music) + ", Sound " + std::to_string(c.sound));
         engine.reset();
-        SoundManager::ResetForTests();
         PlayerPrefs::Use(nullptr);
         if (c.music >= 0) PlayerPrefs::SetInt(SoundToggles::MUSIC_KEY, c.music);
         if (c.sound >= 0) PlayerPrefs::SetInt(SoundToggles::SOUND_KEY, c.sound);

@@ -69,7 +69,6 @@ protected:
     void SetUp() override {
         calls.clear();
         Log::Clear();
-        EventManager::ResetForTests();
         bus = EventManager::Instance();
         ASSERT_NE(bus, nullptr);
     }

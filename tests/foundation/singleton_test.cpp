@@ -52,9 +52,6 @@ size_t ObjectsNamed(const std::string& name) {
 class Singletons : public ::testing::Test {
 protected:
     void SetUp() override {
-        Counter::ResetForTests();
-        Keeper::ResetForTests();
-        SelfAsker::ResetForTests();
         Log::Clear();
         engine.CreateScene("Gameplay");
     }
@@ -86,7 +83,7 @@ TEST_F(Singletons, AnActiveInstanceInASceneIsFoundAndLeftInItsScene) {
     EXPECT_EQ(ObjectsNamed("Counter (Singleton)"), 0u);
 }
 
-TEST_F(Singletons, OnceGoneEveryRequestWarnsAndReturnsNull) {
+TEST(SingletonEnd, OnceGoneEveryRequestWarnsAndReturnsNull) {
     struct Case {
         const char* how;
         std::function<void(Engine&)> end;
@@ -107,8 +104,8 @@ TEST_F(Singletons, OnceGoneEveryRequestWarnsAndReturnsNull) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        Counter::ResetForTests();
-        if (!engine.FindScene("Gameplay")) engine.CreateScene("Gameplay");
+        Engine engine;
+        engine.CreateScene("Gameplay");
         Log::Clear();
         c.end(engine);
         EXPECT_EQ(Counter::Instance(), nullptr);
@@ -116,6 +113,37 @@ TEST_F(Singletons, OnceGoneEveryRequestWarnsAndReturnsNull) {
         EXPECT_EQ(Log::Count(Warning("Counter")), 2u);
         EXPECT_TRUE(Log::Contains(Warning("Counter"), LogLevel::Warning));
     }
+}
+
+// The instance and the shut-down belong to the engine: the next one starts the type afresh,
+// and an engine made inside another leaves the outer one's instance alone.
+TEST(SingletonEnd, AShutDownTypeComesBackWithTheNextEngine) {
+    Log::Clear();
+    {
+        Engine first;
+        first.CreateScene("Gameplay");
+        Counter::Instance()->awakes = 7;
+        first.Shutdown();
+        ASSERT_TRUE(Counter::IsShuttingDown());
+        EXPECT_EQ(Counter::Instance(), nullptr);
+    }
+    EXPECT_TRUE(Counter::IsShuttingDown()) << "no engine: nothing to reach";
+    Engine second;
+    second.CreateScene("Gameplay");
+    EXPECT_FALSE(Counter::IsShuttingDown());
+    Counter* again = Counter::Instance();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->awakes, 1) << "a new instance, not the first engine's";
+    EXPECT_EQ(Counter::Live(), again);
+    {
+        Engine inner;
+        inner.CreateScene("Gameplay");
+        Counter* own = Counter::Instance();
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, again);
+    }
+    EXPECT_EQ(Counter::Instance(), again);
+    EXPECT_EQ(Log::Count(Warning("Counter")), 1u) << "only the request to the ended first engine";
 }
 
 TEST_F(Singletons, AnOwnQuitReactionReplacesTheBaseOne) {
@@ -134,7 +162,6 @@ TEST_F(Singletons, AwakeAskingForItsOwnInstanceGetsTheNewOne) {
 }
 
 TEST(SingletonWithoutEngine, ReturnsNullAndSaysWhy) {
-    Orphan::ResetForTests();
     Log::Clear();
     ASSERT_EQ(Engine::TryCurrent(), nullptr);
     EXPECT_EQ(Orphan::Instance(), nullptr);

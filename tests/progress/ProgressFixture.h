@@ -48,10 +48,6 @@ public:
 class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Profile::ResetForTests();
-        ShopManager::ResetForTests();
-        UserSettings::ResetForTests();
-        EventManager::ResetForTests();
         auto owned = std::make_unique<CountingStore>();
         store = owned.get();
         PlayerPrefs::Use(std::move(owned));

@@ -89,8 +89,6 @@ TEST_F(ProfileTest, RecordWrittenByTheGameReadsBackMemberByMember) {
 
     // A later launch loads exactly that.
     engine.reset();
-    Profile::ResetForTests();
-    EventManager::ResetForTests();
     engine = std::make_unique<Engine>();
     Log::Clear();
     Profile* again = Profile::Instance();
@@ -115,8 +113,6 @@ TEST_F(ProfileTest, DamagedRecordLoadsDefaultsKeepsTheTextAsideAndSaysSo) {
     for (const char* text : {"\x01\x02 not json at all", "{\"coins\":500,\"level\":", "[1,2,3]"}) {
         SCOPED_TRACE(text);
         engine.reset();
-        Profile::ResetForTests();
-        EventManager::ResetForTests();
         store->inner.DeleteAll();
         PlayerPrefs::SetString("user.dat", text);
         store->writes.clear();

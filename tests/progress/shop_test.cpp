@@ -76,7 +76,6 @@ TEST_F(ShopTest, UnlocksMarksAndWearingSaveAtOnce) {
 
     // The next launch reads it back without a warning.
     engine.reset();
-    ShopManager::ResetForTests();
     engine = std::make_unique<Engine>();
     Log::Clear();
     ShopManager* again = ShopManager::Instance();

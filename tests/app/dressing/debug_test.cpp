@@ -29,8 +29,6 @@ TEST(GameDebugLabel, ReadsTheFrameTimeAndTheRateAndZeroWithoutAFrame) {
 class DebugTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Profile::ResetForTests();
-        EventManager::ResetForTests();
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         Log::Clear();
         engine = std::make_unique<Engine>();

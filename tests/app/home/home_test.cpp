@@ -30,8 +30,6 @@ namespace {
 class HomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Profile::ResetForTests();
-        EventManager::ResetForTests();
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         Resources::SetRoot(WOB_CONTENT_DIR);
         Log::Clear();

@@ -31,9 +31,6 @@ namespace {
 class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Profile::ResetForTests();
-        EventManager::ResetForTests();
-        UserSettings::ResetForTests();
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         Resources::SetRoot(WOB_CONTENT_DIR);
         Log::Clear();

@@ -30,8 +30,6 @@ int Losses();
 class BodyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CoolPool::ResetForTests();
-        ShopManager::ResetForTests();
         Log::Clear();
         // The worn skin is saved; every test starts in the default look.
         PlayerPrefs::DeleteAll();

@@ -16,10 +16,6 @@ size_t lossesBefore = 0;
 }  // namespace
 
 void StartRun(Engine& engine) {
-    SceneMaster::ResetForTests();
-    SoundManager::ResetForTests();
-    Profile::ResetForTests();
-    AssetManager::ResetForTests();
     GameObject* holder = GameObject::Create("Gameplay");
     run = holder->AddComponent<Gameplay>([holder](Gameplay& controller) {
         GameObject* track = GameObject::Create("EmptyLevel", &holder->transform());

@@ -64,11 +64,6 @@ inline constexpr int ELEMENT_LAYER = 10;
 class ElementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CoolPool::ResetForTests();
-        ShopManager::ResetForTests();
-        SoundManager::ResetForTests();
-        UserSettings::ResetForTests();
-        Profile::ResetForTests();
         PlayerPrefs::Use(nullptr);
         Log::Clear();
         // The run here has no level, home screen or loading overlay; what it says about them

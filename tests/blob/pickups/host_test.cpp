@@ -34,7 +34,6 @@ public:
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SoundManager::ResetForTests();
         Log::Clear();
         engine.CreateScene("Gameplay");
     }

@@ -19,7 +19,6 @@ class PoolProbe final : public Component {
 class Pools : public ::testing::Test {
 protected:
     void SetUp() override {
-        CoolPool::ResetForTests();
         Log::Clear();
         engine.CreateScene("Gameplay");
         fx = GameObject::Create("Burst");

@@ -46,10 +46,6 @@ namespace fs = std::filesystem;
 class ResultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto reset : {&Profile::ResetForTests, &ShopManager::ResetForTests, &UserSettings::ResetForTests,
-                           &EventManager::ResetForTests, &SceneMaster::ResetForTests, &SoundManager::ResetForTests,
-                           &AssetManager::ResetForTests, &DontDestroy::ResetForTests})
-            reset();
         SoundControl::Instance.Reset();
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         root = fs::temp_directory_path() / ("wob-result-" + std::to_string(::getpid()) + "-" +

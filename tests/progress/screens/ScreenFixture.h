@@ -21,10 +21,6 @@ namespace wob::testing {
 class ScreenTest : public ProgressTest {
 protected:
     void SetUp() override {
-        SceneMaster::ResetForTests();
-        AssetManager::ResetForTests();
-        DontDestroy::ResetForTests();
-        SoundManager::ResetForTests();
         SoundControl::Instance.Reset();
         ProgressTest::SetUp();
     }

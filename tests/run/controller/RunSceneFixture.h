@@ -109,18 +109,6 @@ public:
     fs::path previous;
 };
 
-// The services a run leans on start afresh for every engine.
-inline void ResetRunServices() {
-    AssetManager::ResetForTests();
-    SceneMaster::ResetForTests();
-    SoundManager::ResetForTests();
-    EventManager::ResetForTests();
-    Profile::ResetForTests();
-    UserSettings::ResetForTests();
-    ShopManager::ResetForTests();
-    CoolPool::ResetForTests();
-}
-
 struct RunSetup {
     // One straight road per entry, laid end to end.
     std::vector<float> roads{100.0f};
@@ -249,11 +237,10 @@ inline RunScene BuildRun(const RunSetup& setup = {}) {
     return s;
 }
 
-// An engine with fresh services on a scratch content root, and a few helpers for a run.
+// An engine (and with it fresh services) on a scratch content root, and a few helpers for a run.
 class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetRunServices();
         PlayerPrefs::DeleteAll();
         RenderSettings::Reset();
         Input::Reset();

@@ -77,8 +77,6 @@ public:
 class TrackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SoundManager::ResetForTests();
-        UserSettings::ResetForTests();
         PlayerPrefs::Use(nullptr);
         RenderSettings::Reset();
         previousRoot = Resources::Root();
