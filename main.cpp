@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         // Once, over the first run scene that comes up.
-        auto opened = std::make_shared<int>(0);
+        auto opened = std::make_shared<wob::HookId>();
         *opened = engine.AddHook(wob::FramePhase::AfterFrame, [&engine, screen, opened] {
             // After the run has put its home screen up: the shop opens over it, the others
             // replace it as they do after a run.

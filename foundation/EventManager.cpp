@@ -18,7 +18,7 @@ void EventManager::Awake() {
 
 void EventManager::OnDestroy() {
     SceneManager::RemoveSceneLoadedListener(sceneLoadedListener_);
-    sceneLoadedListener_ = 0;
+    sceneLoadedListener_ = {};
     Singleton<EventManager>::OnDestroy();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scenes/SceneManager.h"
 #include "foundation/GameEvent.h"
 #include "foundation/OnEvent.h"
 #include "foundation/Singleton.h"
@@ -48,7 +49,7 @@ public:
     void OnDestroy() override;
 
 private:
-    int sceneLoadedListener_ = 0;
+    SceneListenerId sceneLoadedListener_;
 };
 
 }  // namespace wob

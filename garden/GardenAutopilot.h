@@ -52,7 +52,7 @@ private:
     void Finish(const std::string& outcome);
 
     Engine& engine_;
-    int hook_ = 0;
+    HookId hook_;
     bool print_ = true;
     int giveUpFrames_ = 20000;
     bool started_ = false;

@@ -36,7 +36,7 @@ void GameDebug::Awake() {
 
 void GameDebug::OnDestroy() {
     if (Engine* engine = Engine::TryCurrent(); engine && drawer_) engine->Service<DebugUi>().RemoveDrawer(drawer_);
-    drawer_ = 0;
+    drawer_ = {};
 }
 
 void GameDebug::Update() {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/device/DebugUi.h"
 
 namespace wob {
 
@@ -33,7 +34,7 @@ public:
 private:
     void Draw();
     static void StepLevel(int by);
-    int drawer_ = 0;
+    DrawerId drawer_;
 };
 
 }  // namespace wob

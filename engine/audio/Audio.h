@@ -24,7 +24,7 @@ public:
 
 private:
     Engine& engine_;
-    int hook_ = 0;
+    HookId hook_;
     std::unique_ptr<AudioOutput> output_;
 };
 

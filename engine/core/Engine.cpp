@@ -495,14 +495,14 @@ void Engine::ResumeRoutines(bool fixedStep) {
 
 // ---------------------------------------------------------------- frame
 
-int Engine::AddHook(FramePhase phase, std::function<void()> hook, int order) {
-    int id = nextHookId_++;
+HookId Engine::AddHook(FramePhase phase, std::function<void()> hook, int order) {
+    const HookId id(nextHookId_++);
     hooks_.push_back({id, phase, order, std::move(hook)});
     std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
     return id;
 }
 
-void Engine::RemoveHook(int id) {
+void Engine::RemoveHook(HookId id) {
     hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
                  hooks_.end());
 }

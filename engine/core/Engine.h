@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Id.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace wob {
+
+using HookId = Id<struct FrameHookKind>;
 
 // The places in a frame where engine modules (physics, tweens, renderer, scenes, ...) hook in.
 enum class FramePhase {
@@ -60,8 +63,8 @@ public:
     int targetFrameRate = 60;
 
     // Frame hooks for engine modules. Returns an id for RemoveHook.
-    int AddHook(FramePhase phase, std::function<void()> hook, int order = 0);
-    void RemoveHook(int id);
+    HookId AddHook(FramePhase phase, std::function<void()> hook, int order = 0);
+    void RemoveHook(HookId id);
 
     template <class T>
     T& Service();
@@ -128,7 +131,7 @@ private:
     void OnRootChanged(GameObject* obj, Transform* oldParent);
 
     struct Hook {
-        int id;
+        HookId id;
         FramePhase phase;
         int order;
         std::function<void()> fn;

@@ -21,7 +21,7 @@ DebugUi::DebugUi(Engine& engine) : engine_(engine) {
 }
 
 DebugUi::~DebugUi() {
-    for (int id : hooks_) engine_.RemoveHook(id);
+    for (HookId id : hooks_) engine_.RemoveHook(id);
 }
 
 DebugUi* DebugUi::Active() {
@@ -52,13 +52,13 @@ int DebugUi::ScreenWidth() { return Screen::width; }
 
 int DebugUi::ScreenHeight() { return Screen::height; }
 
-int DebugUi::AddDrawer(Component& owner, std::function<void()> draw) {
-    int id = nextDrawerId_++;
+DrawerId DebugUi::AddDrawer(Component& owner, std::function<void()> draw) {
+    const DrawerId id(nextDrawerId_++);
     drawers_.push_back({id, Ref<Component>(owner), std::move(draw)});
     return id;
 }
 
-void DebugUi::RemoveDrawer(int id) {
+void DebugUi::RemoveDrawer(DrawerId id) {
     std::erase_if(drawers_, [id](const Drawer& d) { return d.id == id; });
 }
 

@@ -13,6 +13,8 @@ namespace wob {
 
 class Component;
 
+using DrawerId = Id<struct DebugDrawerKind>;
+
 // A rectangle of the debug overlay in screen pixels: origin top-left, y growing downwards,
 // the way the overlay's layout is written.
 struct DebugRect {
@@ -78,8 +80,8 @@ public:
 
     // Runs `draw` in each frame's debug-draw phase while `owner` is active and enabled; it is
     // dropped once the owner is destroyed. Returns an id for RemoveDrawer.
-    int AddDrawer(Component& owner, std::function<void()> draw);
-    void RemoveDrawer(int id);
+    DrawerId AddDrawer(Component& owner, std::function<void()> draw);
+    void RemoveDrawer(DrawerId id);
 
     // A press of the button with this text in the coming frame: the first `Button` call with
     // that text returns true. A press whose button is not drawn that frame is dropped with a
@@ -96,7 +98,7 @@ public:
 
 private:
     struct Drawer {
-        int id;
+        DrawerId id;
         Ref<Component> owner;
         std::function<void()> draw;
     };
@@ -113,7 +115,7 @@ private:
     std::vector<DebugUiCall> frame_;
     std::vector<DebugUiCall> lastFrame_;
     std::vector<std::string> presses_;
-    std::vector<int> hooks_;
+    std::vector<HookId> hooks_;
     int nextDrawerId_ = 1;
     int buttonFontSize_ = 0;
     bool inFrame_ = false;

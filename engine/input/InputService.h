@@ -17,7 +17,7 @@ public:
 
 private:
     Engine& engine_;
-    int hook_ = 0;
+    HookId hook_;
 };
 
 }  // namespace wob

@@ -77,7 +77,7 @@ private:
     static bool StillLive(const Ref<Collider>& c, uint32_t activation);
 
     Engine& engine_;
-    int hookId_ = 0;
+    HookId hookId_;
     bool stepping_ = false;
 
     std::vector<Collider*> live_;  // in the order of the last sweep; null where one left

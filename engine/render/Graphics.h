@@ -143,7 +143,7 @@ private:
     CameraView BuildView(const Camera& camera) const;
 
     Engine& engine_;
-    int hook_ = 0;
+    HookId hook_;
     std::unique_ptr<RenderOutput> output_;
     RenderFrame last_;
     bool recording_ = false;

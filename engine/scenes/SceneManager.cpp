@@ -171,15 +171,15 @@ SceneInfo SceneManager::GetActiveScene() {
     return {s->Name(), s->BuildIndex(), s->Handle()};
 }
 
-int SceneManager::AddSceneLoadedListener(LoadedListener listener) {
+SceneListenerId SceneManager::AddSceneLoadedListener(LoadedListener listener) {
     SceneManager* self = Get();
-    if (!self || !listener) return 0;
-    int id = self->nextListener_++;
+    if (!self || !listener) return {};
+    const SceneListenerId id(self->nextListener_++);
     self->listeners_.emplace_back(id, std::move(listener));
     return id;
 }
 
-void SceneManager::RemoveSceneLoadedListener(int id) {
+void SceneManager::RemoveSceneLoadedListener(SceneListenerId id) {
     Engine* engine = Engine::TryCurrent();
     SceneManager* self = engine ? engine->FindService<SceneManager>() : nullptr;
     if (!self) return;

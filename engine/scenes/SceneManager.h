@@ -8,6 +8,8 @@
 
 namespace wob {
 
+using SceneListenerId = Id<struct SceneLoadedListenerKind>;
+
 enum class LoadSceneMode { Single, Additive };
 
 // A loaded scene as the game sees it. A value: it stays readable after the scene is gone,
@@ -59,8 +61,8 @@ public:
     static SceneInfo GetActiveScene();
 
     // Called after a loaded scene's objects had Awake/OnEnable and before their Start.
-    static int AddSceneLoadedListener(LoadedListener listener);
-    static void RemoveSceneLoadedListener(int id);
+    static SceneListenerId AddSceneLoadedListener(LoadedListener listener);
+    static void RemoveSceneLoadedListener(SceneListenerId id);
 
     // True when a scene file of that name exists. Logs nothing.
     static bool Exists(const std::string& name);
@@ -86,9 +88,9 @@ private:
     const std::vector<std::string>& Builds();
 
     Engine& engine_;
-    int hook_ = 0;
+    HookId hook_;
     std::vector<Request> requests_;
-    std::vector<std::pair<int, LoadedListener>> listeners_;
+    std::vector<std::pair<SceneListenerId, LoadedListener>> listeners_;
     int nextListener_ = 1;
     bool buildListRead_ = false;
     std::vector<std::string> buildList_;

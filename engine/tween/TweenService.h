@@ -36,7 +36,7 @@ private:
     void Compact();
 
     Engine& engine_;
-    int hookId_ = 0;
+    HookId hookId_;
     int busy_ = 0;  // > 0 while stepping or killing: the list is only appended to, never shrunk
     std::vector<std::shared_ptr<Tween>> tweens_;
 };

@@ -45,7 +45,7 @@ private:
     void Release(PointerEventData& data);
 
     Engine& engine_;
-    int hook_ = 0;
+    HookId hook_;
     std::map<int, PointerEventData> pointers_;
 };
 

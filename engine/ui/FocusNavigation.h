@@ -48,7 +48,7 @@ public:
 
 private:
     Engine& engine_;
-    int hook_ = 0;
+    HookId hook_;
     Ref<Button> focused_;
 };
 

@@ -51,8 +51,8 @@ private:
     void BuildDrawList();
 
     Engine& engine_;
-    int advanceHook_ = 0;
-    int renderHook_ = 0;
+    HookId advanceHook_;
+    HookId renderHook_;
     std::string showing_;
     float elapsed_ = 0.0f;
     std::deque<std::string> waiting_;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/Component.h"
+#include "engine/core/Id.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/UiActions.h"
 
@@ -50,6 +51,8 @@ UiValue ToUiValue(const std::string& v);
 UiValue ToUiValue(Vector2 v);
 }  // namespace detail
 
+using UiListenerId = Id<struct UiListenerKind>;
+
 // An interface event (a click, a scroll change): the calls bound in the layout, then the
 // listeners added at run time, in the order they were added. A listener that throws is
 // logged and the others still run. Only the layout's calls are saved and copied.
@@ -65,12 +68,12 @@ public:
     std::string ownerName;
 
     // Returns an id for RemoveListener.
-    int AddListener(Listener fn) {
-        const int id = nextId_++;
+    UiListenerId AddListener(Listener fn) {
+        const UiListenerId id(nextId_++);
         listeners_.push_back({id, std::move(fn)});
         return id;
     }
-    void RemoveListener(int id) {
+    void RemoveListener(UiListenerId id) {
         for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
             if (it->id == id) {
                 listeners_.erase(it);
@@ -95,7 +98,7 @@ public:
 
 private:
     struct Entry {
-        int id;
+        UiListenerId id;
         Listener fn;
     };
     std::vector<Entry> listeners_;

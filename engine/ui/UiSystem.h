@@ -58,7 +58,7 @@ private:
     WalkScratch scratch_;
     bool walking_ = false;  // a visit that walks again gets scratch of its own
     UiDrawList drawList_;
-    int renderHook_ = 0;
+    HookId renderHook_;
 };
 
 }  // namespace wob

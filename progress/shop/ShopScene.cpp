@@ -134,7 +134,7 @@ void ShopScene::OnEnable() {
 
 void ShopScene::OnDisable() {
     if (ScrollRect* strip = scroll.Get(); strip && onValueListener_) strip->onValueChanged.RemoveListener(onValueListener_);
-    onValueListener_ = 0;
+    onValueListener_ = {};
     if (EventManager::IsShuttingDown()) return;
     if (EventManager* bus = EventManager::Instance())
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &ShopScene::RefreshUI));

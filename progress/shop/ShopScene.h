@@ -9,6 +9,7 @@
 #include "foundation/GameEvent.h"
 #include "app/Scene.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/UiEvent.h"
 
 namespace wob {
 
@@ -96,7 +97,7 @@ public:
 private:
     void ShowUse(const std::string& skin);
     void RefreshCells();
-    int onValueListener_ = 0;
+    UiListenerId onValueListener_;
 };
 
 }  // namespace wob

@@ -84,7 +84,7 @@ private:
 
     Engine& engine_;
     AutoplayOptions options_;
-    int hook_ = 0;
+    HookId hook_;
     bool started_ = false;
     bool done_ = false;
     Phase phase_ = Phase::WaitingForRun;

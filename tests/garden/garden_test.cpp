@@ -271,7 +271,7 @@ TEST_F(GardenTest, CoverageOfExactly95StaysAndAboveMovesOnOnce) {
         // It stays across the loads it asks for, so a second request would show.
         Object::DontDestroyOnLoad(go);
         int loads = 0;
-        const int listener = SceneManager::AddSceneLoadedListener([&](const SceneInfo& s, LoadSceneMode) {
+        const SceneListenerId listener = SceneManager::AddSceneLoadedListener([&](const SceneInfo& s, LoadSceneMode) {
             if (s.name == "Garden1") ++loads;
         });
         engine->RunFrames(5);

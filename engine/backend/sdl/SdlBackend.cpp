@@ -28,7 +28,7 @@ namespace {
 enum class HandlerStage { Event, BeforeFrame, AfterFrame, Close };
 
 struct Handler {
-    int id;
+    HandlerId id;
     HandlerStage stage;
     SdlBackend::EventHandler onEvent;
     SdlBackend::FrameHandler onFrame;
@@ -65,6 +65,11 @@ struct SdlBackend::State {
     std::unique_ptr<GlComputeDevice> compute;
     std::vector<Handler> handlers;
     int nextHandler = 1;
+    HandlerId Add(HandlerStage stage, EventHandler onEvent, FrameHandler onFrame) {
+        const HandlerId id(nextHandler++);
+        handlers.push_back({id, stage, std::move(onEvent), std::move(onFrame)});
+        return id;
+    }
     bool started = false;
     bool controllers = false;  // the game controller subsystem is ours to stop
     bool minimised = false;
@@ -128,23 +133,17 @@ bool SdlBackend::RegisterModule(const std::string& name, Installer installer) {
     return true;
 }
 
-int SdlBackend::OnEvent(EventHandler handler) {
-    state_->handlers.push_back({state_->nextHandler, HandlerStage::Event, std::move(handler), nullptr});
-    return state_->nextHandler++;
+HandlerId SdlBackend::OnEvent(EventHandler handler) {
+    return state_->Add(HandlerStage::Event, std::move(handler), nullptr);
 }
-int SdlBackend::OnBeforeFrame(FrameHandler handler) {
-    state_->handlers.push_back({state_->nextHandler, HandlerStage::BeforeFrame, nullptr, std::move(handler)});
-    return state_->nextHandler++;
+HandlerId SdlBackend::OnBeforeFrame(FrameHandler handler) {
+    return state_->Add(HandlerStage::BeforeFrame, nullptr, std::move(handler));
 }
-int SdlBackend::OnAfterFrame(FrameHandler handler) {
-    state_->handlers.push_back({state_->nextHandler, HandlerStage::AfterFrame, nullptr, std::move(handler)});
-    return state_->nextHandler++;
+HandlerId SdlBackend::OnAfterFrame(FrameHandler handler) {
+    return state_->Add(HandlerStage::AfterFrame, nullptr, std::move(handler));
 }
-int SdlBackend::OnClose(FrameHandler handler) {
-    state_->handlers.push_back({state_->nextHandler, HandlerStage::Close, nullptr, std::move(handler)});
-    return state_->nextHandler++;
-}
-void SdlBackend::RemoveHandler(int id) {
+HandlerId SdlBackend::OnClose(FrameHandler handler) { return state_->Add(HandlerStage::Close, nullptr, std::move(handler)); }
+void SdlBackend::RemoveHandler(HandlerId id) {
     auto& hs = state_->handlers;
     hs.erase(std::remove_if(hs.begin(), hs.end(), [id](const Handler& h) { return h.id == id; }), hs.end());
 }

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/backend/Backend.h"
+#include "engine/core/Id.h"
 
 union SDL_Event;
 struct SDL_Window;
 
 namespace wob {
+
+using HandlerId = Id<struct WindowHandlerKind>;
 
 // A real window (SDL2 + OpenGL 3.3 core): events, the renderer, pacing to the target frame
 // rate, swap, and a screenshot after the last frame.
@@ -56,12 +59,12 @@ public:
     bool IsFullscreen() const;
 
     static bool RegisterModule(const std::string& name, Installer installer);
-    int OnEvent(EventHandler handler);
-    int OnBeforeFrame(FrameHandler handler);
-    int OnAfterFrame(FrameHandler handler);
+    HandlerId OnEvent(EventHandler handler);
+    HandlerId OnBeforeFrame(FrameHandler handler);
+    HandlerId OnAfterFrame(FrameHandler handler);
     // Runs before the GL context and the window are destroyed.
-    int OnClose(FrameHandler handler);
-    void RemoveHandler(int id);
+    HandlerId OnClose(FrameHandler handler);
+    void RemoveHandler(HandlerId id);
 
     SDL_Window* Window() const;
     void* GlContext() const;

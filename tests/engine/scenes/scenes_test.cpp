@@ -63,7 +63,7 @@ protected:
     }
     FixtureRoot root_;
     Engine engine_;
-    int listener_ = 0;
+    SceneListenerId listener_;
 };
 
 using Strings = std::vector<std::string>;
@@ -194,7 +194,7 @@ TEST_F(Scenes, RequestsMadeWhileLoadingWaitForTheNextFrame) {
 
 TEST_F(Scenes, ListenersBuildIndicesAndTheBootScene) {
     SceneManager::RemoveSceneLoadedListener(listener_);
-    int throwing = SceneManager::AddSceneLoadedListener([](const SceneInfo&, LoadSceneMode) {
+    const SceneListenerId throwing = SceneManager::AddSceneLoadedListener([](const SceneInfo&, LoadSceneMode) {
         throw std::runtime_error("listener trouble");
     });
     EXPECT_EQ(SceneManager::BuildList(), (Strings{"Main", "Gameplay", "Home", "Result"}));
