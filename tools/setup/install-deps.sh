@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Wobbleway builds and tests with (only those that are missing).
+# `install-deps.sh browser` adds the browser the web page's test plays in (Debian's chromium).
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
@@ -9,6 +10,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
   desktop-file-utils appstream glslang-tools gettext
 )
+if [ "${1:-}" = "browser" ]; then PACKAGES+=(chromium); fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
