@@ -1,11 +1,11 @@
 #include "engine/device/Language.h"
 
-#include <libintl.h>
-
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
+
+#include "engine/device/MessageCatalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -16,7 +16,8 @@ struct State {
     fs::path folder;
     std::string domain;
     std::string current = Language::ENGLISH;
-    std::string system = Language::ENGLISH;  // read before we set LANGUAGE ourselves
+    std::string system = Language::ENGLISH;
+    std::optional<MessageCatalogue> catalogue;  // of `current`; none for English
 };
 
 State& S() {
@@ -24,10 +25,12 @@ State& S() {
     return state;
 }
 
+fs::path CatalogueFile(const std::string& code) { return S().folder / code / "LC_MESSAGES" / (S().domain + ".mo"); }
+
 bool HasCatalogue(const std::string& code) {
     if (S().domain.empty() || code.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(S().folder / code / "LC_MESSAGES" / (S().domain + ".mo"), ec);
+    return fs::is_regular_file(CatalogueFile(code), ec);
 }
 }  // namespace
 
@@ -35,12 +38,8 @@ void Language::Setup(const fs::path& folder, const std::string& domain) {
     S().folder = folder;
     S().domain = domain;
     S().current = ENGLISH;
+    S().catalogue.reset();
     S().system = FromSystem();
-    // gettext only looks at LANGUAGE outside the plain "C" locale; C.UTF-8 is always there and
-    // changes nothing else. Only the messages category, so numbers keep their '.'.
-    if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, "C.utf8");
-    bindtextdomain(domain.c_str(), folder.c_str());
-    bind_textdomain_codeset(domain.c_str(), "UTF-8");
 }
 
 std::string Language::CodeOf(const std::string& locale) {
@@ -62,11 +61,13 @@ std::string Language::FromSystem() {
 
 std::string Language::Use(const std::string& requested) {
     const std::string code = requested.empty() ? S().system : CodeOf(requested);
-    S().current = code != ENGLISH && HasCatalogue(code) ? code : ENGLISH;
-    if (S().current != ENGLISH) {
-        setenv("LANGUAGE", S().current.c_str(), 1);
-        // Naming the domain again makes gettext drop what it looked up for the old language.
-        textdomain(S().domain.c_str());
+    if (code == S().current) return S().current;
+    S().current = ENGLISH;
+    S().catalogue.reset();
+    if (code != ENGLISH && HasCatalogue(code)) {
+        // A damaged catalogue has been named in the log; the game goes on in English.
+        S().catalogue = MessageCatalogue::Load(CatalogueFile(code));
+        if (S().catalogue) S().current = code;
     }
     return S().current;
 }
@@ -88,8 +89,9 @@ std::vector<std::string> Language::Available() {
 
 std::string Language::Tr(const std::string& english) {
     // An empty message id would fetch the catalogue's header.
-    if (english.empty() || S().current == ENGLISH) return english;
-    return dgettext(S().domain.c_str(), english.c_str());
+    if (english.empty() || !S().catalogue) return english;
+    const std::string* translated = S().catalogue->Find(english);
+    return translated ? *translated : english;
 }
 
 std::string Language::Tr(const std::string& english, const std::string& argument) {

@@ -7,10 +7,11 @@ namespace wob {
 
 // The player's language. Interface texts are written in English in the code and the content,
 // and shown in the chosen language through GNU gettext catalogues
-// (`<folder>/<code>/LC_MESSAGES/<domain>.mo`, compiled from `po/<code>.po`). A text without a
-// translation, and any text in a language without a catalogue, shows in English: never empty.
-// Only the messages category is touched, so numbers keep reading and writing with a '.'.
-// Process-wide, like the log: it stands for the device's setting, not for a run.
+// (`<folder>/<code>/LC_MESSAGES/<domain>.mo`, compiled from `po/<code>.po`), which the engine
+// reads itself (MessageCatalogue): the C library's locale is never touched, so numbers keep
+// their '.', and the web build, whose libc has no working gettext, speaks the same. A text
+// without a translation, and any text in a language without a usable catalogue, shows in
+// English: never empty. Process-wide, like the log: it stands for the device's setting.
 class Language {
 public:
     static constexpr const char* ENGLISH = "en";
@@ -18,8 +19,8 @@ public:
     // Where the catalogues are, and their name. Until then everything is English.
     static void Setup(const std::filesystem::path& folder, const std::string& domain);
     // Shows `code` ("en", "fr", "fr_CA.UTF-8" reads as "fr"); empty follows the system (as it
-    // was at `Setup`, before this class set LANGUAGE for gettext). A code
-    // without a catalogue falls back to English. Returns the language now in use.
+    // was at `Setup`). A code without a catalogue, or with a damaged one (named in the log),
+    // falls back to English. Returns the language now in use.
     static std::string Use(const std::string& code);
     // The language in use: "en" or a code with a catalogue.
     static const std::string& Current();

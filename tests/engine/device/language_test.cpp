@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../storage/ScratchDir.h"
 #include "engine/device/Language.h"
+#include "engine/device/MessageCatalogue.h"
+#include "engine/log/Log.h"
 
 namespace wob::test {
 namespace {
@@ -68,6 +73,86 @@ TEST_F(LanguageTest, TheSystemsLanguageIsTakenFromTheEnvironmentAsItWasAtSetUp) 
     }
     unsetenv("LANGUAGE");
     unsetenv("LANG");
+}
+
+// A compiled catalogue as msgfmt lays it out: header, the two (length, offset) tables, then the
+// texts, each ended by a NUL. `bigEndian` writes it as a big-endian machine would.
+std::string Mo(const std::vector<std::pair<std::string, std::string>>& entries, bool bigEndian = false) {
+    auto word = [bigEndian](uint32_t v) {
+        std::string w(4, '\0');
+        for (int i = 0; i < 4; ++i) w[static_cast<size_t>(bigEndian ? 3 - i : i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+        return w;
+    };
+    const auto n = static_cast<uint32_t>(entries.size());
+    const uint32_t originals = 28, translations = originals + 8 * n;
+    std::string tables, texts;
+    uint32_t at = translations + 8 * n;
+    for (int side = 0; side < 2; ++side)
+        for (const auto& [english, translated] : entries) {
+            const std::string& text = side == 0 ? english : translated;
+            tables += word(static_cast<uint32_t>(text.size())) + word(at);
+            texts += text + '\0';
+            at += static_cast<uint32_t>(text.size()) + 1;
+        }
+    return word(0x950412de) + word(0) + word(n) + word(originals) + word(translations) + word(0) + word(0) + tables + texts;
+}
+
+TEST(MessageCatalogue, ReadsEitherByteOrderAndKeepsTheFirstPluralForm) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"", "Content-Type: text/plain; charset=UTF-8\n"},  // the header
+        {"SHOP", "BOUTIQUE"},
+        {std::string("{} gem\0{} gems", 14), std::string("{} gemme\0{} gemmes", 19)},
+        {std::string("menu\x04" "PLAY"), "JOUER (menu)"},  // with a context: not the game's
+        {"UNTRANSLATED", ""},
+    };
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const auto catalogue = MessageCatalogue::Parse(Mo(entries, bigEndian), "test.mo");
+        ASSERT_TRUE(catalogue);
+        ASSERT_NE(catalogue->Find("SHOP"), nullptr);
+        EXPECT_EQ(*catalogue->Find("SHOP"), "BOUTIQUE");
+        ASSERT_NE(catalogue->Find("{} gem"), nullptr);
+        EXPECT_EQ(*catalogue->Find("{} gem"), "{} gemme");
+        EXPECT_EQ(catalogue->Find(""), nullptr) << "never the header";
+        EXPECT_EQ(catalogue->Find("UNTRANSLATED"), nullptr) << "an empty translation is none";
+        EXPECT_EQ(catalogue->Size(), 2u);
+    }
+}
+
+// A damaged catalogue is named in the log and the game speaks English; nothing crashes.
+TEST(MessageCatalogue, DamagedFilesAreNamedAndLeaveEnglish) {
+    const std::string good = Mo({{"SHOP", "BOUTIQUE"}});
+    std::string hugeCount = good;
+    hugeCount.replace(8, 4, std::string("\xff\xff\xff\x0f", 4));
+    std::string outside = good;
+    outside.replace(32, 4, std::string("\x00\x00\x00\x70", 4));  // the first text's offset
+    std::string longText = good;
+    longText.replace(28, 4, std::string("\xff\xff\xff\xff", 4));  // the first text's length
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"not a catalogue", "msgid \"SHOP\"\nmsgstr \"BOUTIQUE\"\n"},
+        {"cut in its header", good.substr(0, 10)},
+        {"cut in its tables", good.substr(0, 40)},
+        {"claiming too many texts", hugeCount},
+        {"a text past the end", outside},
+        {"a text longer than the file", longText},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        ScratchDir dir;
+        const auto file = dir.Write("locale/fr/LC_MESSAGES/wobbleway.mo", bytes);
+        Log::Clear();
+        Language::Setup(dir / "locale", "wobbleway");
+        EXPECT_EQ(Language::Use("fr"), "en");
+        EXPECT_EQ(Language::Tr("SHOP"), "SHOP");
+        EXPECT_TRUE(Log::Contains(file.string(), LogLevel::Warning));
+    }
+    ScratchDir dir;
+    dir.Write("locale/fr/LC_MESSAGES/wobbleway.mo", good);
+    Language::Setup(dir / "locale", "wobbleway");
+    EXPECT_EQ(Language::Use("fr"), "fr") << "the same catalogue whole is read";
+    EXPECT_EQ(Language::Tr("SHOP"), "BOUTIQUE");
+    Language::Use(Language::ENGLISH);
 }
 
 }  // namespace
