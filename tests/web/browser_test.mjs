@@ -225,12 +225,39 @@ test('a reload keeps the saved profile', async (t) => {
     await page.Send('Page.close');
 });
 
-// The quit's save reaches the browser's lasting storage (IndexedDB) only once the page has
-// written its file system back, which it does after the program's last write and reports in
-// `window.wobSaves` (web/page.js). Wait for the program to end, then for that write-back.
+// The quit's save reaches the browser's lasting storage only once the page has written its
+// file system back to IndexedDB, which it does by itself after each committed write, some time
+// later. Done when every file of the saves folder is in IndexedDB with the bytes the program
+// left in memory (the IndexedDB database is named after the folder: emscripten's IDBFS).
+const SAVED_IN_INDEXEDDB = `new Promise((resolve) => {
+    const folder = '/saves';
+    const open = indexedDB.open(folder);
+    open.onerror = () => resolve('cannot open IndexedDB: ' + open.error);
+    open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve('no saves in IndexedDB yet'); return; }
+        const store = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+        const names = FS.readdir(folder).filter((n) => n !== '.' && n !== '..' && FS.isFile(FS.stat(folder + '/' + n).mode));
+        if (!names.length) { db.close(); resolve('the saves folder is empty'); return; }
+        let left = names.length, differs = [];
+        for (const name of names) {
+            const get = store.get(folder + '/' + name);
+            get.onsuccess = () => {
+                const stored = get.result && get.result.contents, now = FS.readFile(folder + '/' + name);
+                const same = stored && stored.length === now.length && stored.every((b, i) => b === now[i]);
+                if (!same) differs.push(name);
+                if (--left === 0) { db.close(); resolve(differs.length ? 'not yet in IndexedDB: ' + differs.join(', ') : true); }
+            };
+        }
+    };
+})`;
+
 async function WaitForSaved(page) {
-    await page.WaitForValue('window.wobSaves && (window.wobSaves.error || (window.wobSaves.written > 0 && !window.wobSaves.flushing))',
-        LOAD_MS, 'the page to write the saves back to IndexedDB');
-    const error = await page.Evaluate('window.wobSaves.error');
-    assert.equal(error, null, 'the page wrote its saves back to IndexedDB');
+    const deadline = Date.now() + LOAD_MS;
+    let state;
+    while ((state = await page.Evaluate(SAVED_IN_INDEXEDDB)) !== true) {
+        page.Check();
+        if (Date.now() > deadline) assert.fail(`the saves never reached IndexedDB: ${state}`);
+        await new Promise((r) => setTimeout(r, 200));
+    }
 }
