@@ -1,7 +1,7 @@
 // Writes the blob's skin models ("Skins/<name>" templates) from the figure the game builds in
 // code, so the figure's proportions live in one place. Usage: blob_models [content-dir]
-// (default: ./content). Meshes and materials are left out: each jelly part makes its own from
-// its shape and the skin's colour when it wakes.
+// (default: ./content). Meshes, materials and outlines are left out: each jelly part makes its
+// own from its shape and the skin's colour when it wakes.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "blob/body/BlobFigure.h"
+#include "blob/body/JellyPart.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/core/ObjectTree.h"
@@ -29,8 +30,20 @@ void DropMadeInCode(nlohmann::json& object) {
         }
         components = kept;
     }
-    if (auto it = object.find("children"); it != object.end())
+    if (auto it = object.find("children"); it != object.end()) {
+        // A piece's outline shell is made by the piece itself when it is dressed.
+        if (jelly) {
+            nlohmann::json kept = nlohmann::json::array();
+            for (auto& child : *it)
+                if (child.value("name", "") != wob::JellyPart::OUTLINE_NAME) kept.push_back(child);
+            *it = kept;
+        }
+        if (it->empty()) {
+            object.erase(it);
+            return;
+        }
         for (auto& child : *it) DropMadeInCode(child);
+    }
 }
 
 // Single-precision values read back as long doubles; four decimals are what the figure means.

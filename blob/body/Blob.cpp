@@ -4,6 +4,7 @@
 #include "blob/body/BlobMuscle.h"
 #include "blob/body/BlobRenderer.h"
 #include "blob/body/BlobRun.h"
+#include "blob/body/JellyWobble.h"
 #include "blob/body/SkinModel.h"
 #include "blob/pool/CoolPool.h"
 #include "engine/core/Archive.h"
@@ -120,6 +121,7 @@ void Blob::Init() {
     const wob::SkinModel* skin = skinModel_.Get();
     bubbleModel = skin ? skin->bubble.Get() : nullptr;
     animator_ = GetComponentInChildren<BlobAnimator>();
+    wobble_ = skin ? skin->GetComponent<JellyWobble>() : nullptr;
     ColourEffects();
     if (GameObject* bubble = bubbleModel.Get()) bubble->SetActive(false);
     FillPools();
@@ -200,9 +202,14 @@ void Blob::Resize() {
     resizeTween = Tweens::Scale(transform(), Vector3(currentSize, currentSize, currentSize), RESIZE_TIME);
 }
 
+void Blob::Knock(float squash, const Vector3& lean) {
+    if (JellyWobble* w = wobble_.Get()) w->Knock(squash, lean);
+}
+
 void Blob::Increase(float size) {
     currentSize += size;
     Resize();
+    Knock(RESIZE_BOUNCE, Vector3::zero);
 }
 
 void Blob::Increase() {
@@ -219,6 +226,7 @@ void Blob::Increase() {
 void Blob::Decrease(float amount) {
     currentSize -= amount;
     Resize();
+    Knock(-RESIZE_BOUNCE, Vector3::zero);
     UpdateAnimation();
     if (currentSize < DEATH_SIZE && !dead_) Die();
 }
@@ -233,7 +241,11 @@ void Blob::Die() {
 }
 
 void Blob::Decrease(IPlayerCollider* collider) {
-    if (auto* part = dynamic_cast<BlobMuscle*>(collider)) Disconnect(part);
+    auto* part = dynamic_cast<BlobMuscle*>(collider);
+    // Thrown back, and away from the side that was hit.
+    const float side = part ? part->transform().LocalPosition().x : 0.0f;
+    Knock(-HIT_SQUASH, Vector3(side > 0.05f ? -HIT_LEAN_SIDE : side < -0.05f ? HIT_LEAN_SIDE : 0.0f, 0.0f, -HIT_LEAN_BACK));
+    if (part) Disconnect(part);
     if (GameObject* bubble = bubbleModel.Get(); bubble && bubble->ActiveInHierarchy()) Decrease(growSize);
     PlayHitEffects();
 }

@@ -6,6 +6,7 @@
 #include "blob/body/BlobType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 #include "engine/tween/TweenHandle.h"
 
 namespace wob {
@@ -14,6 +15,7 @@ class BlobAnimator;
 class BlobMuscle;
 class BlobRenderer;
 class IPlayerCollider;
+class JellyWobble;
 class SkinModel;
 
 // The player's jelly figure: six body parts that obstacles knock off and pickups put back,
@@ -31,6 +33,12 @@ public:
     static constexpr float RESIZE_TIME = 0.35f;
     static constexpr int EFFECT_POOL_SIZE = 2;
     static constexpr float EXPLODE_FX_LIFETIME = 5.0f;
+    // How hard the jelly is knocked: a hit flattens it and throws it back and away from the side
+    // that was hit; growing or shrinking at a gate makes it bounce.
+    static constexpr float HIT_SQUASH = 3.5f;
+    static constexpr float HIT_LEAN_BACK = 120.0f;
+    static constexpr float HIT_LEAN_SIDE = 90.0f;
+    static constexpr float RESIZE_BOUNCE = 1.5f;
 
     std::vector<Ref<BlobRenderer>> blobRenderers;
     // In hierarchy order: the first one missing comes back first.
@@ -72,6 +80,7 @@ public:
     bool IsDead() const { return dead_; }
     BlobAnimator* Animator() const { return animator_.Get(); }
     wob::SkinModel* SkinModel() const { return skinModel_.Get(); }
+    JellyWobble* Wobble() const { return wobble_.Get(); }
     // The part of `type`, or null.
     BlobMuscle* Muscle(BlobType type) const;
 
@@ -85,9 +94,11 @@ private:
     void Die();
     void PlayHitEffects();
     void Resize();
+    void Knock(float squash, const Vector3& lean);
 
     Ref<BlobAnimator> animator_;
     Ref<wob::SkinModel> skinModel_;
+    Ref<JellyWobble> wobble_;
     TweenHandle resizeTween;
     bool dead_ = false;
 };

@@ -4,6 +4,7 @@
 #include "blob/body/BlobMuscle.h"
 #include "blob/body/BlobRenderer.h"
 #include "blob/body/JellyPart.h"
+#include "blob/body/JellyWobble.h"
 #include "blob/body/SkinModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
@@ -83,6 +84,7 @@ GameObject* Build(const SkinLook& look, Transform* parent) {
     skin->bubble = bubble;
     skin->ApplyLook();
     root->AddComponent<BlobAnimator>();
+    root->AddComponent<JellyWobble>();
     return root;
 }
 

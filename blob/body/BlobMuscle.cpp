@@ -3,6 +3,7 @@
 #include "blob/body/Blob.h"
 #include "blob/body/BlobRenderer.h"
 #include "blob/body/BlobRun.h"
+#include "blob/body/JellyPart.h"
 #include "blob/element/Element.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
@@ -32,7 +33,11 @@ void BlobMuscle::Disconnect() {
 void BlobMuscle::Connect() {
     alive = true;
     scaleTween.Kill();
-    if (BlobRenderer* r = blobRenderer_.Get()) r->gameObject().SetActive(true);
+    if (BlobRenderer* r = blobRenderer_.Get()) {
+        r->gameObject().SetActive(true);
+        // It pops back in: a stretch that wobbles out as it grows.
+        if (JellyPart* jelly = r->GetComponent<JellyPart>()) jelly->Kick(RETURN_POP);
+    }
     scaleTween = Tweens::Scale(transform(), 1.0f, SCALE_TIME);
 }
 

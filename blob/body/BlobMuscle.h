@@ -17,6 +17,8 @@ class BlobMuscle final : public Component, public IPlayerCollider {
     WOB_COMPONENT(BlobMuscle)
 public:
     static constexpr float SCALE_TIME = 0.35f;
+    // The stretch (as a speed of the piece's squash spring) it comes back with.
+    static constexpr float RETURN_POP = 3.0f;
 
     BlobType type = BlobType::Body;
     bool alive = true;
@@ -26,7 +28,7 @@ public:
     wob::Blob* Blob() const { return blob_.Get(); }
     void Init(wob::Blob* _blob);
 
-    // Comes back: shown at once, grows to full size.
+    // Comes back: shown at once, grows to full size with a jiggle.
     void Connect();
     // Comes off: shrinks to nothing, then its renderer is switched off.
     void Disconnect();

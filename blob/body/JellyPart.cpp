@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "blob/body/JellyWobble.h"
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -14,14 +15,19 @@ namespace wob {
 WOB_REGISTER(JellyPart);
 
 namespace {
-// The spring: stiff enough to settle within half a second, loose enough to overshoot twice.
-constexpr float STIFFNESS = 170.0f;
-constexpr float DAMPING = 9.0f;
-// Squash per unit of vertical acceleration, and the most the jelly gives either way.
-constexpr float ACCEL_GAIN = 0.0015f;
+// The squash: stiff enough to settle within half a second, loose enough to overshoot twice. An
+// upward push (a landing, a foot striking the road) squashes the piece: its top lags behind.
+constexpr float SQUASH_STIFFNESS = 170.0f;
+constexpr float SQUASH_DAMPING = 9.0f;
+constexpr float SQUASH_GAIN = 0.0015f;  // per unit of acceleration
 constexpr float MAX_SQUASH = 0.18f;
-// Beyond this the piece was moved in one go (placed, teleported), not accelerated.
-constexpr float MAX_ACCEL = 400.0f;
+// The sway: slower and looser, so a swung arm visibly follows through.
+constexpr float SWAY_STIFFNESS = 90.0f;
+constexpr float SWAY_DAMPING = 6.0f;
+constexpr float SWAY_GAIN = 0.35f;  // degrees per unit of acceleration, at rest
+constexpr float MAX_SWAY = 22.0f;
+// A piece this close to its joint has no arm to swing on.
+constexpr float MIN_LEVER = 0.02f;
 
 Color Scaled(const Color& c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
 }  // namespace
@@ -111,7 +117,15 @@ void JellyPart::BuildOutline(const std::shared_ptr<Mesh>& mesh, const Color& tin
     renderer->SetSharedMaterial(material);
 }
 
-void JellyPart::Awake() { restScale_ = transform().LocalScale(); }
+void JellyPart::Awake() {
+    restPosition_ = transform().LocalPosition();
+    restRotation_ = transform().LocalRotation();
+    restScale_ = transform().LocalScale();
+    squash_.stiffness = SQUASH_STIFFNESS;
+    squash_.damping = SQUASH_DAMPING;
+    sway_.stiffness = SWAY_STIFFNESS;
+    sway_.damping = SWAY_DAMPING;
+}
 
 // A piece outside any skin model still gets a look of its own.
 void JellyPart::Start() {
@@ -119,42 +133,70 @@ void JellyPart::Start() {
 }
 
 void JellyPart::OnEnable() {
-    tracking_ = false;
-    squash_ = 0.0f;
-    squashSpeed_ = 0.0f;
+    feel_.Reset();
+    squash_.Reset();
+    sway_.Reset();
+}
+
+void JellyPart::DrivenBy(JellyWobble* figure) { figure_ = figure; }
+
+void JellyPart::Kick(float squash, const Vector3& sway) {
+    if (wobble <= 0.0f) return;
+    squash_.Kick(squash * wobble);
+    sway_.Kick(Vector3(sway.x, 0.0f, sway.z) * wobble);
 }
 
 void JellyPart::LateUpdate() {
-    const float dt = Time::DeltaTime();
+    // The figure steps its pieces itself, after bending as a whole.
+    if (const JellyWobble* figure = figure_.Get(); figure && figure->IsActiveAndEnabled()) return;
+    Step(Time::DeltaTime(), nullptr);
+}
+
+void JellyPart::Step(float dt, const JellyGive* give) {
     if (wobble <= 0.0f || dt <= 0.0f) return;
-    const Vector3 position = transform().Position();
-    if (!tracking_) {
-        tracking_ = true;
-        lastPosition_ = position;
-        lastVelocity_ = Vector3::zero;
-        return;
-    }
-    const Vector3 velocity = (position - lastPosition_) / dt;
-    // Along the piece's own up axis: a landing squashes, a take-off stretches.
-    float accel = Vector3::Dot((velocity - lastVelocity_) / dt, transform().Up());
+    Transform* parent = transform().Parent();
+    // Where the piece hangs and how it is turned before it gives: its joint's motion, not its own.
+    const Vector3 pivot = parent ? parent->TransformPoint(restPosition_) : transform().Position();
+    const Quaternion frame = parent ? parent->Rotation() * restRotation_ : transform().Rotation();
     // Measured in the figure's own size, so a figure shown hundreds of times larger (a skin on
     // show in a screen) wobbles as the blob does on the road.
-    if (const Transform* parent = transform().Parent()) {
-        const float size = std::fabs(parent->LossyScale().y);
-        if (size > 1e-4f) accel /= size;
-    }
-    lastPosition_ = position;
-    lastVelocity_ = velocity;
-    if (std::fabs(accel) > MAX_ACCEL) accel = 0.0f;
+    float size = give ? give->size : (parent ? std::fabs(parent->LossyScale().y) : 1.0f);
+    if (size < 1e-4f) size = 1.0f;
+    const Vector3 accel = Quaternion::Inverse(frame) * feel_.Sense(pivot, dt, size).accel;
 
-    const float force = -STIFFNESS * squash_ - DAMPING * squashSpeed_ + accel * ACCEL_GAIN * STIFFNESS * wobble;
-    squashSpeed_ += force * dt;
-    squash_ = std::clamp(squash_ + squashSpeed_ * dt, -MAX_SQUASH, MAX_SQUASH);
+    squash_.Step(dt, -accel.y * SQUASH_GAIN * SQUASH_STIFFNESS * wobble);
+    squash_.value = std::clamp(squash_.value, -MAX_SQUASH, MAX_SQUASH);
+    sway_.Step(dt, Vector3(-accel.x, 0.0f, -accel.z) * (SWAY_GAIN * SWAY_STIFFNESS * wobble));
+    if (const float m = sway_.value.Magnitude(); m > MAX_SWAY) sway_.value = sway_.value * (MAX_SWAY / m);
 
     // Jelly keeps its volume: what it loses in height it gains in width.
-    const float up = 1.0f + squash_;
+    const float up = (1.0f + squash_.value) * (give ? 1.0f + give->squash : 1.0f);
     const float side = 1.0f / std::sqrt(up);
     transform().SetLocalScale(Vector3(restScale_.x * side, restScale_.y * up, restScale_.z * side));
+    if (!parent) return;
+
+    // Swung about the joint: a piece above it (the head) and one hanging below (an arm) both
+    // trail, so the angle's sign follows the side the piece is on.
+    Vector3 position = restPosition_;
+    Quaternion rotation = restRotation_;
+    if (std::fabs(restPosition_.y) > MIN_LEVER) {
+        const float s = restPosition_.y > 0.0f ? 1.0f : -1.0f;
+        const Quaternion swing = Quaternion::Euler(sway_.value.z * s, 0.0f, -sway_.value.x * s);
+        position = swing * restPosition_;
+        rotation = swing * restRotation_;
+    }
+    // Bent with the whole figure, about its feet, in the root's own frame.
+    if (give && give->root) {
+        const Transform& root = *give->root;
+        Vector3 p = root.InverseTransformPoint(parent->TransformPoint(position));
+        const float figureSide = 1.0f / std::sqrt(1.0f + give->squash);
+        p = give->lean * Vector3(p.x * figureSide, p.y * (1.0f + give->squash), p.z * figureSide);
+        position = parent->InverseTransformPoint(root.TransformPoint(p));
+        const Quaternion toRoot = Quaternion::Inverse(parent->Rotation()) * root.Rotation();
+        rotation = toRoot * give->lean * Quaternion::Inverse(toRoot) * rotation;
+    }
+    transform().SetLocalPosition(position);
+    transform().SetLocalRotation(rotation);
 }
 
 void JellyPart::Serialize(Archive& ar) {
