@@ -153,9 +153,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    wob::GameDebug::ShowAtStart(debug);
     wob::Random::InitState(seed);
     wob::Engine engine;
+    wob::GameDebug::ShowAtStart(debug);
     if (!backend->Open(engine, options)) {
         std::fprintf(stderr, "Could not start the %s backend; `wobbleway --headless` runs without a window.\n",
                      backend->Name());

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLocal.h"
 
 namespace wob {
 
@@ -12,7 +13,7 @@ namespace wob {
 class SoundControl final : public Component {
     WOB_COMPONENT(SoundControl)
 public:
-    static inline Ref<SoundControl> Instance;
+    static inline EngineRef<SoundControl> Instance{"SoundControl.Instance"};
 
     Ref<AudioSource> sfxSource;
     Ref<AudioSource> musicSource;

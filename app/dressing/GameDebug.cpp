@@ -8,6 +8,7 @@
 #include "app/SceneMaster.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Time.h"
 #include "engine/device/DebugUi.h"
 #include "engine/input/Input.h"
@@ -18,11 +19,16 @@ namespace wob {
 WOB_REGISTER(GameDebug);
 
 namespace {
-// Set by the command line before the first scene loads.
-bool showAtStart = false;
+// Set by the command line before the first scene loads, for that engine.
+const EngineLocal<bool> showAtStart{"GameDebug.showAtStart", false};
 }  // namespace
 
-void GameDebug::ShowAtStart(bool show) { showAtStart = show; }
+void GameDebug::ShowAtStart(bool show) {
+    if (bool* value = showAtStart.TryGet())
+        *value = show;
+    else
+        Log::Error("GameDebug::ShowAtStart: no engine running to show the overlay in");
+}
 
 void GameDebug::Serialize(Archive& ar) {
     ar.Field("debug", debug);

@@ -20,7 +20,8 @@ public:
     // Smoothed real frame time, in seconds.
     float deltaTime = 0.0f;
 
-    // Whether overlays made from now on start shown (the command line's `--debug`).
+    // Whether overlays made from now on in the current engine start shown (the command line's
+    // `--debug`).
     static void ShowAtStart(bool show);
 
     // "16.7 ms (60 fps)" for 1/60 s; a frame time of 0 reads 0 fps.

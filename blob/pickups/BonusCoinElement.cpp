@@ -94,7 +94,7 @@ BonusCoinElement::Verdict BonusCoinElement::Judge() const {
 
 void BonusCoinElement::Catch() {
     ElementHost* run = Host();
-    ++XCount;
+    ++XCount.Get();
     if (run) run->AddGems(BONUS_GEM_VALUE);
     if (ParticleSystem* burst = earnCoinFx.Get()) CollectFx::Release(&burst->gameObject());
     if (Renderer* r = balloonRender.Get()) r->gameObject().SetActive(false);

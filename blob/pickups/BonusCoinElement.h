@@ -2,6 +2,7 @@
 #include <string>
 
 #include "blob/element/Element.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 
@@ -24,7 +25,7 @@ class BonusCoinElement final : public Element {
 public:
     static constexpr int BONUS_GEM_VALUE = 10;
     // The multiplier reached on this stage; the run controller puts it back to 1 each level.
-    static inline int XCount = 1;
+    static inline EngineLocal<int> XCount{"BonusCoinElement.XCount", 1};
 
     Ref<GameObject> model;
     // The burst; its position is also the balloon's centre.

@@ -44,13 +44,12 @@ void SimplePool::Pool::Despawn(GameObject* obj) {
 }
 
 std::shared_ptr<SimplePool::Pool> SimplePool::Find(const GameObject* templateObject) {
-    if (!pools || !templateObject) return nullptr;
+    if (!templateObject) return nullptr;
     auto it = pools->find(templateObject->GetInstanceID());
     return it == pools->end() ? nullptr : it->second;
 }
 
 void SimplePool::Init(GameObject* templateObject, int qty) {
-    if (!pools) pools = std::make_unique<std::map<int, std::shared_ptr<Pool>>>();
     if (templateObject && !Find(templateObject))
         pools->emplace(templateObject->GetInstanceID(), std::make_shared<Pool>(templateObject, qty));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
@@ -50,9 +51,9 @@ private:
     static void Init(GameObject* templateObject, int qty);
     static std::shared_ptr<Pool> Find(const GameObject* templateObject);
 
-    // Keyed by the template's instance id: ids are never reused, so a pool of a template that
-    // has gone (another engine, an unloaded scene) is never mistaken for a new template's.
-    static inline std::unique_ptr<std::map<int, std::shared_ptr<Pool>>> pools;
+    // This engine's pools, keyed by the template's instance id: ids are never reused, so a
+    // pool of a template that has gone (an unloaded scene) is never mistaken for a new one's.
+    static inline EngineLocal<std::map<int, std::shared_ptr<Pool>>> pools{"SimplePool.pools"};
 };
 
 }  // namespace wob

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 
 namespace wob {
@@ -14,7 +15,7 @@ class ShopItemView final : public Component {
     WOB_COMPONENT(ShopItemView)
 public:
     // The cell created last; the shop reaches a cell through it to wear a skin.
-    static inline Ref<ShopItemView> instance;
+    static inline EngineRef<ShopItemView> instance{"ShopItemView.instance"};
 
     Ref<GameObject> ownedObject;
     Ref<GameObject> lockedObject;

@@ -8,6 +8,7 @@
 #include "engine/device/Language.h"
 #include "foundation/GameEvent.h"
 #include "app/Scene.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/UiEvent.h"
 
@@ -36,7 +37,7 @@ public:
     static constexpr const char* NOT_ENOUGH_LOG = "NOT ENOUGH COINS";
     static constexpr const char* NOT_ENOUGH_TOAST = Translatable("Not Enough Coins");
 
-    static inline Ref<ShopScene> instance;
+    static inline EngineRef<ShopScene> instance{"ShopScene.instance"};
 
     std::vector<Ref<ShopItemView>> itemViews;
     int rewardCoinAmount = 500;

@@ -7,6 +7,7 @@
 #include "foundation/GameEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/TweenHandle.h"
@@ -172,7 +173,7 @@ private:
     // The balance the run is heading for, announced when the gems of the run change.
     void PreviewGems();
 
-    static inline Ref<Gameplay> instance_;
+    static inline EngineRef<Gameplay> instance_{"Gameplay.instance"};
     // This run was restarted and starts playing at its first update.
     bool playOnStart_ = false;
     float speed_ = DEFAULT_SPEED;

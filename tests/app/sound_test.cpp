@@ -207,7 +207,6 @@ TEST_F(SoundControlTest, SavedSwitchesHoldFromTheFirstFrame) {
         if (c.music >= 0) PlayerPrefs::SetInt(SoundToggles::MUSIC_KEY, c.music);
         if (c.sound >= 0) PlayerPrefs::SetInt(SoundToggles::SOUND_KEY, c.sound);
         engine = std::make_unique<Engine>();
-        SoundControl::Instance = nullptr;
         // As the run scene holds it: the control on the parent, the sources on its children,
         // the music starting by itself as it wakes.
         GameObject* go = GameObject::Create("Sound");

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "app/SoundControl.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/MemoryStore.h"
@@ -18,7 +17,6 @@ namespace wob::test {
 
 // Returns the scratch data folder ("wob-<tag>-<pid>" in the temp folder), made and in use.
 inline std::filesystem::path StartFromFirstLaunch(const std::string& tag) {
-    SoundControl::Instance.Reset();
     PlayerPrefs::Use(std::make_unique<MemoryStore>());
     auto dataDir = std::filesystem::temp_directory_path() / ("wob-" + tag + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dataDir);

@@ -35,7 +35,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        GameDebug::ShowAtStart(false);
         PlayerPrefs::Use(nullptr);
     }
     void Frames(int n) {

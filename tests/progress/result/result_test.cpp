@@ -15,7 +15,6 @@
 #include "app/DontDestroy.h"
 #include "foundation/EventManager.h"
 #include "app/SceneMaster.h"
-#include "app/SoundControl.h"
 #include "app/SoundManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioOutput.h"
@@ -46,7 +45,6 @@ namespace fs = std::filesystem;
 class ResultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SoundControl::Instance.Reset();
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         root = fs::temp_directory_path() / ("wob-result-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

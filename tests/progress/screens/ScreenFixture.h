@@ -8,7 +8,6 @@
 #include "app/AssetManager.h"
 #include "app/DontDestroy.h"
 #include "app/SceneMaster.h"
-#include "app/SoundControl.h"
 #include "app/SoundManager.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -21,7 +20,6 @@ namespace wob::testing {
 class ScreenTest : public ProgressTest {
 protected:
     void SetUp() override {
-        SoundControl::Instance.Reset();
         ProgressTest::SetUp();
     }
 
