@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 
@@ -19,7 +21,8 @@ TEST(StepLoop, BudgetEndsOnTheLastStepAndTheScreenshotDecidesTheExitCode) {
     if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "wob_step_loop_test";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+        ("wob_step_loop_test." + std::to_string(getpid()));  // two builds' suites may run at once
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 
