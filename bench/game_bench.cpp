@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include "blob/element/Element.h"
+#include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -263,9 +265,40 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
     return 0;
 }
 
+// Seconds of processor time the whole process has used, every thread counted (a software
+// renderer draws on many): a load-steadier measure than the wall clock on a shared machine.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// What a window run measured: frames per second, processor milliseconds per frame and, for the
+// game, what its last frame drew.
+struct WindowFigures {
+    double fps = -1.0;
+    double cpuMs = 0.0;
+    int drawCalls = 0;
+    int triangles = 0;
+    double allocations = 0.0;  // C++ heap allocations in the median frame (the game's, the engine's, LLVM's)
+};
+
+// Times `frames` calls of `frame` after a warm-up.
+template <class Frame>
+WindowFigures TimeFrames(Frame frame, int frames) {
+    for (int i = 0; i < WINDOW_WARMUP; ++i) frame(i);
+    const double cpu = ProcessSeconds();
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) frame(i);
+    WindowFigures f;
+    f.fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+    f.cpuMs = 1000.0 * (ProcessSeconds() - cpu) / frames;
+    return f;
+}
+
 // Frames per second of a window that only clears and swaps, at the game's window size.
-double ClearAndSwap(int width, int height, int frames) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1.0;
+WindowFigures ClearAndSwap(int width, int height, int frames) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -274,7 +307,7 @@ double ClearAndSwap(int width, int height, int frames) {
     SDL_Window* window = SDL_CreateWindow("game bench: clear and swap", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_OPENGL);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    double fps = -1.0;
+    WindowFigures figures;
     if (context) {
         SDL_GL_MakeCurrent(window, context);
         SDL_GL_SetSwapInterval(0);
@@ -287,19 +320,16 @@ double ClearAndSwap(int width, int height, int frames) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             SDL_GL_SwapWindow(window);
         };
-        for (int i = 0; i < WINDOW_WARMUP; ++i) frame(i);
-        const auto start = Clock::now();
-        for (int i = 0; i < frames; ++i) frame(i);
-        fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        figures = TimeFrames(frame, frames);
         SDL_GL_DeleteContext(context);
     }
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return fps;
+    return figures;
 }
 
 // Unpaced frames per second of the game's window on `level`, the autopilot steering.
-double GameWindow(int width, int height, int level, int frames) {
+WindowFigures GameWindow(int width, int height, int level, int frames) {
     Engine engine;
     engine.targetFrameRate = 0;
     SdlBackend backend;
@@ -308,7 +338,7 @@ double GameWindow(int width, int height, int level, int frames) {
     options.height = height;
     options.fixedFramesInWindow = true;
     options.title = "game bench";
-    if (!backend.Open(engine, options)) return -1.0;
+    if (!backend.Open(engine, options)) return {};
     auto step = [&engine, &backend] {
         backend.RunFrame(engine);
         backend.SwapBuffers();
@@ -316,34 +346,47 @@ double GameWindow(int width, int height, int level, int frames) {
     AutoplaySession::UseLevel(level);
     SceneManager::LoadScene(SceneManager::BootScene());
     Gameplay* run = WaitForRun(step, 0);
-    if (!run) return -1.0;
+    if (!run) return {};
     GameObject::Create("Autopilot", &run->transform())->AddComponent<Autopilot>();
-    for (int i = 0; i < WINDOW_WARMUP; ++i) step();
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) step();
-    const double fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+    // Draw counts are the median frame's, as the scene changes along the road.
+    std::vector<double> draws, triangles, allocs;
+    for (auto* v : {&draws, &triangles, &allocs}) v->reserve(static_cast<size_t>(frames + WINDOW_WARMUP));
+    WindowFigures f = TimeFrames(
+        [&](int) {
+            const long long before = allocations.load(std::memory_order_relaxed);
+            step();
+            allocs.push_back(static_cast<double>(allocations.load(std::memory_order_relaxed) - before));
+            draws.push_back(backend.Renderer()->LastStats().drawCalls);
+            triangles.push_back(backend.Renderer()->LastStats().triangles);
+        },
+        frames);
+    f.drawCalls = static_cast<int>(Summarise(draws).median);
+    f.triangles = static_cast<int>(Summarise(triangles).median);
+    f.allocations = Summarise(allocs).median;
     engine.Shutdown();
-    return fps;
+    return f;
 }
 
 // The game's singletons stay shut down once an engine has ended, as when the game quits, so
 // each window run is a fresh copy of this program, which prints its figure on one line.
-double GameWindowInChild(int width, int height, int level, int frames) {
+WindowFigures GameWindowInChild(int width, int height, int level, int frames) {
     std::error_code ec;
     const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
-    if (ec || self.find('\'') != std::string::npos) return -1.0;
+    if (ec || self.find('\'') != std::string::npos) return {};
     const std::string command = "'" + self + "' --window-game " + std::to_string(width) + " " +
                                 std::to_string(height) + " " + std::to_string(level) + " " + std::to_string(frames);
     FILE* child = ::popen(command.c_str(), "r");
-    if (!child) return -1.0;
-    double fps = -1.0;
+    if (!child) return {};
+    WindowFigures f;
     char line[256];
     while (std::fgets(line, sizeof line, child))
-        if (std::sscanf(line, "fps %lf", &fps) == 1) break;
+        if (std::sscanf(line, "fps %lf cpu %lf draws %d triangles %d allocations %lf", &f.fps, &f.cpuMs, &f.drawCalls,
+                        &f.triangles, &f.allocations) == 5)
+            break;
     while (std::fgets(line, sizeof line, child)) {
     }
     ::pclose(child);
-    return fps;
+    return f;
 }
 
 void Window(const Settings& settings, int level) {
@@ -354,14 +397,17 @@ void Window(const Settings& settings, int level) {
     }
     std::printf("Window, unpaced, %d frames each, Level%d\n", settings.windowFrames, level);
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
-        const double bare = ClearAndSwap(w, h, settings.windowFrames);
-        const double game = GameWindowInChild(w, h, level, settings.windowFrames);
-        if (bare <= 0 || game <= 0) {
+        const WindowFigures bare = ClearAndSwap(w, h, settings.windowFrames);
+        const WindowFigures game = GameWindowInChild(w, h, level, settings.windowFrames);
+        if (bare.fps <= 0 || game.fps <= 0) {
             std::printf("  %dx%d: the window did not open\n", w, h);
             continue;
         }
-        std::printf("  %dx%d: game %.1f fps, clear-and-swap %.1f fps, ratio %.1f %%\n", w, h, game, bare,
-                    100.0 * game / bare);
+        std::printf("  %dx%d: game %.1f fps, clear-and-swap %.1f fps, ratio %.1f %%; processor time a frame "
+                    "%.2f ms vs %.2f ms (ratio %.1f %%); game: %d draw calls, %d triangles, %.0f heap allocations a "
+                    "frame (medians)\n",
+                    w, h, game.fps, bare.fps, 100.0 * game.fps / bare.fps, game.cpuMs, bare.cpuMs,
+                    100.0 * bare.cpuMs / game.cpuMs, game.drawCalls, game.triangles, game.allocations);
     }
 }
 
@@ -403,7 +449,9 @@ int Main(int argc, char** argv) {
     }
     int code = 0;
     if (windowGame[0] > 0) {
-        std::printf("fps %.3f\n", GameWindow(windowGame[0], windowGame[1], windowGame[2], std::max(1, windowGame[3])));
+        const WindowFigures f = GameWindow(windowGame[0], windowGame[1], windowGame[2], std::max(1, windowGame[3]));
+        std::printf("fps %.3f cpu %.4f draws %d triangles %d allocations %.1f\n", f.fps, f.cpuMs, f.drawCalls,
+                    f.triangles, f.allocations);
     } else {
         std::printf("game_bench (%s build), %zu shipped levels, content %s\n",
 #ifdef NDEBUG

@@ -32,17 +32,23 @@ Camera* Camera::Main() {
 
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> out;
+    AllCameras(out);
+    return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
     Graphics* g = Graphics::Find();
-    if (!g) return out;
+    if (!g) return;
     for (Camera* c : g->cameras.Items())
         if (Live(c)) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+    // Instance ids are unique, so the order is total and the sort needs no stable buffer.
+    std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         const bool at = a->targetTexture != nullptr, bt = b->targetTexture != nullptr;
         if (at != bt) return at;
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->GetInstanceID() < b->GetInstanceID();
     });
-    return out;
 }
 
 int Camera::PixelWidth() const { return targetTexture ? targetTexture->Width() : Screen::width; }

@@ -45,6 +45,8 @@ public:
     // Every enabled camera on an active object, in drawing order (target textures first, then
     // by depth; equal depths keep creation order).
     static std::vector<Camera*> AllCameras();
+    // The same into `out`, reusing its room.
+    static void AllCameras(std::vector<Camera*>& out);
 
     // Width over height of the drawing area, unless set with `SetAspect`.
     float Aspect() const;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -40,6 +41,30 @@ struct Frustum {
     }
 };
 
+float SqrDistanceTo(const Bounds& b, const Vector3& p) {
+    const Vector3 lo = b.Min(), hi = b.Max();
+    float d = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float out = p[i] < lo[i] ? lo[i] - p[i] : p[i] > hi[i] ? p[i] - hi[i] : 0.0f;
+        d += out * out;
+    }
+    return d;
+}
+
+// The distance past which the fog leaves nothing a player could see of a surface (less than
+// half a step of an 8-bit colour), when the fog's colour there is also what lies behind it: the
+// sky of a camera that draws one, or a background of the fog's own colour. Infinity otherwise.
+float FogHidesBeyond(const CameraView& v) {
+    constexpr float NONE = std::numeric_limits<float>::infinity();
+    if (!RenderSettings::fog || v.overInterface) return NONE;
+    const Color& bg = v.backgroundColor;
+    const Color& fog = RenderSettings::fogColor;
+    const bool sameColour = v.clearFlags == CameraClearFlags::SolidColor && bg.r == fog.r && bg.g == fog.g &&
+                            bg.b == fog.b && (v.target == nullptr || bg.a == 1.0f);
+    if (v.clearFlags != CameraClearFlags::Skybox && !sameColour) return NONE;
+    return RenderSettings::FullFogDistance();
+}
+
 }  // namespace
 
 Graphics::Graphics(Engine& engine) : engine_(engine) {
@@ -55,8 +80,7 @@ Graphics* Graphics::Find() {
 
 void Graphics::SetOutput(std::unique_ptr<RenderOutput> output) { output_ = std::move(output); }
 
-CameraView Graphics::BuildView(const Camera& camera) const {
-    CameraView v;
+void Graphics::BuildView(const Camera& camera, CameraView& v) const {
     v.camera = &camera;
     v.target = camera.targetTexture.get();
     v.width = camera.PixelWidth();
@@ -67,13 +91,20 @@ CameraView Graphics::BuildView(const Camera& camera) const {
     v.clearFlags = camera.clearFlags;
     v.backgroundColor = camera.backgroundColor;
     v.overInterface = !v.target && camera.cullingMask == (1 << UI_LAYER);
+    v.opaque.clear();
+    v.blended.clear();
+    v.shadows.clear();
     const Frustum frustum(v.projection * v.view);
+    const float fogWall = FogHidesBeyond(v);
+    // Past the fog's wall nothing of a surface is left: it would be drawn in the very colour
+    // already behind it.
+    auto hidden = [&](const Bounds& b) { return SqrDistanceTo(b, v.position) > fogWall * fogWall; };
 
-    struct Caster {
-        Bounds bounds;
-    };
-    std::vector<Caster> casters;
-    std::vector<Bounds> grounds;
+    std::vector<Bounds>& casters = castersScratch_;
+    std::vector<Bounds>& grounds = groundsScratch_;
+    casters.clear();
+    grounds.clear();
+    int order = 0;
 
     for (Renderer* r : renderers.Items()) {
         if (!Drawable(r) || !camera.DrawsLayer(r->gameObject().Layer())) continue;
@@ -84,9 +115,11 @@ CameraView Graphics::BuildView(const Camera& camera) const {
         if (!frustum.Overlaps(bounds)) {
             // A caster just out of sight can still throw its shadow into view; the road under it
             // can not matter then.
-            if (r->castShadow) casters.push_back({bounds});
+            if (r->castShadow) casters.push_back(bounds);
             continue;
         }
+        // Something in the fog still carries a shadow or is the ground one lands on.
+        const bool drawn = !hidden(bounds);
         const Matrix4x4& model = r->transform().LocalToWorldMatrix();
         const float distance = Vector3::Distance(bounds.center, v.position);
         bool opaqueDrawn = false;
@@ -94,6 +127,8 @@ CameraView Graphics::BuildView(const Camera& camera) const {
         for (int i = 0; i < subMeshes; ++i) {
             const Material* m = r->materials[static_cast<size_t>(i)].get();
             if (!m || mesh->GetTriangles(i).empty()) continue;
+            if (!m->IsBlended()) opaqueDrawn = true;
+            if (!drawn) continue;
             DrawItem item;
             item.renderer = r;
             item.mesh = mesh;
@@ -102,27 +137,26 @@ CameraView Graphics::BuildView(const Camera& camera) const {
             item.model = model;
             item.distance = distance;
             item.queue = m->RenderQueue();
-            if (m->IsBlended()) {
-                v.blended.push_back(item);
-            } else {
-                v.opaque.push_back(item);
-                opaqueDrawn = true;
-            }
+            item.order = order++;
+            (m->IsBlended() ? v.blended : v.opaque).push_back(item);
         }
         if (r->castShadow)
-            casters.push_back({bounds});
+            casters.push_back(bounds);
         else if (opaqueDrawn)
             grounds.push_back(bounds);
     }
 
     for (TextMesh* t : texts.Items()) {
         if (!Drawable(t) || !t->Visible() || !camera.DrawsLayer(t->gameObject().Layer())) continue;
+        const Vector3 at = t->transform().Position();
+        if (hidden(Bounds(at, Vector3::zero))) continue;
         DrawItem item;
         item.kind = DrawItem::Kind::Text;
         item.text = t;
         item.model = t->transform().LocalToWorldMatrix();
-        item.distance = Vector3::Distance(t->transform().Position(), v.position);
+        item.distance = Vector3::Distance(at, v.position);
         item.queue = Material::QUEUE_TRANSPARENT;
+        item.order = order++;
         v.blended.push_back(item);
     }
     for (ParticleSystem* p : particles.Items()) {
@@ -132,49 +166,63 @@ CameraView Graphics::BuildView(const Camera& camera) const {
         item.particles = p;
         item.distance = Vector3::Distance(p->transform().Position(), v.position);
         item.queue = Material::QUEUE_TRANSPARENT;
+        item.order = order++;
         v.blended.push_back(item);
     }
 
     // Shadows land on the highest drawn surface under the caster's middle, or at its own
     // feet when nothing is under it; they fade and shrink as the caster rises.
-    for (const Caster& c : casters) {
-        const Vector3 lo = c.bounds.Min();
+    for (const Bounds& c : casters) {
+        const Vector3 lo = c.Min();
         float ground = lo.y;
         bool found = false;
         for (const Bounds& g : grounds) {
             const Vector3 gl = g.Min(), gh = g.Max();
-            if (c.bounds.center.x < gl.x || c.bounds.center.x > gh.x || c.bounds.center.z < gl.z ||
-                c.bounds.center.z > gh.z || gh.y > lo.y + 0.05f)
+            if (c.center.x < gl.x || c.center.x > gh.x || c.center.z < gl.z || c.center.z > gh.z ||
+                gh.y > lo.y + 0.05f)
                 continue;
             if (!found || gh.y > ground) ground = gh.y;
             found = true;
         }
-        const float radius = std::max(c.bounds.extents.x, c.bounds.extents.z) * 1.1f;
+        const float radius = std::max(c.extents.x, c.extents.z) * 1.1f;
         const float height = std::max(0.0f, lo.y - ground);
         ShadowSpot s;
-        s.position = {c.bounds.center.x, ground + 0.02f, c.bounds.center.z};
+        s.position = {c.center.x, ground + 0.02f, c.center.z};
         const float rise = Mathf::Clamp01(height / (radius * 4.0f + 1.0f));
         s.radius = radius * (1.0f - 0.4f * rise);
         s.strength = 0.5f * (1.0f - rise);
         if (s.strength <= 0.01f || s.radius <= 0.0f) continue;
-        if (!frustum.Overlaps(Bounds(s.position, {s.radius * 2, 0.05f, s.radius * 2}))) continue;
+        const Bounds spot(s.position, {s.radius * 2, 0.05f, s.radius * 2});
+        if (!frustum.Overlaps(spot) || hidden(spot)) continue;
         v.shadows.push_back(s);
     }
 
-    std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+    // Equal keys keep the order the items were found in.
+    std::sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.order < b.order;
     });
-    std::stable_sort(v.blended.begin(), v.blended.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
+    std::sort(v.blended.begin(), v.blended.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
     });
-    return v;
 }
 
 RenderFrame Graphics::BuildFrame() const {
     RenderFrame f;
+    BuildFrameInto(f);
+    return f;
+}
+
+void Graphics::BuildFrameInto(RenderFrame& f) const {
     f.screenWidth = Screen::width;
     f.screenHeight = Screen::height;
     f.ambient = RenderSettings::ambientLight;
+    f.hasLight = false;
+    f.lightDirection = Vector3::down;
+    f.lightColor = Color::white;
     if (Light* l = Light::Main()) {
         f.hasLight = true;
         f.lightDirection = l->Direction().Normalized();
@@ -182,13 +230,17 @@ RenderFrame Graphics::BuildFrame() const {
         f.lightColor = l->color * l->intensity;
         f.lightColor.a = 1.0f;
     }
-    for (Camera* c : Camera::AllCameras()) f.views.push_back(BuildView(*c));
-    return f;
+    // Views (and their lists) are kept from frame to frame, so a steady frame allocates nothing.
+    Camera::AllCameras(camerasScratch_);
+    if (f.views.size() > camerasScratch_.size()) f.views.resize(camerasScratch_.size());
+    while (f.views.size() < camerasScratch_.size()) f.views.emplace_back();
+    for (size_t i = 0; i < camerasScratch_.size(); ++i) BuildView(*camerasScratch_[i], f.views[i]);
 }
 
 void Graphics::RenderNow() {
     if (!output_ && !recording_) return;
-    RenderFrame frame = BuildFrame();
+    RenderFrame& frame = next_;
+    BuildFrameInto(frame);
     for (const CameraView& v : frame.views)
         if (v.target) v.target->MarkRendered();
     if (output_) {
@@ -201,7 +253,7 @@ void Graphics::RenderNow() {
         output_->DrawOverlay(frame);
         output_->EndFrame(frame);
     }
-    last_ = std::move(frame);
+    std::swap(last_, next_);
     ++framesRendered_;
 }
 

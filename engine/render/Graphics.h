@@ -50,6 +50,7 @@ struct DrawItem {
     Matrix4x4 model = Matrix4x4::identity;
     float distance = 0.0f;  // from the camera to the centre of the item's bounds
     int queue = 0;
+    int order = 0;  // found order: breaks ties in the drawing order
 };
 
 // A round soft shadow on the ground under a renderer that casts one.
@@ -130,7 +131,8 @@ public:
     void SetOutput(std::unique_ptr<RenderOutput> output);
     RenderOutput* Output() { return output_.get(); }
 
-    // What every camera sees now, in drawing order.
+    // What every camera sees now, in drawing order. Things the camera cannot show are left out:
+    // outside its view, or past the distance where the fog hides them in the colour behind.
     RenderFrame BuildFrame() const;
     // Headless runs build no frames unless asked to (tests that check what would be drawn).
     void SetRecording(bool on) { recording_ = on; }
@@ -140,12 +142,17 @@ public:
 
 private:
     void RenderNow();
-    CameraView BuildView(const Camera& camera) const;
+    // Fills `frame` in place, reusing its views' lists.
+    void BuildFrameInto(RenderFrame& frame) const;
+    void BuildView(const Camera& camera, CameraView& view) const;
 
     Engine& engine_;
     HookId hook_;
     std::unique_ptr<RenderOutput> output_;
     RenderFrame last_;
+    RenderFrame next_;  // built while `last_` is still readable, then swapped
+    mutable std::vector<Camera*> camerasScratch_;
+    mutable std::vector<Bounds> castersScratch_, groundsScratch_;
     bool recording_ = false;
     long long framesRendered_ = 0;
 };

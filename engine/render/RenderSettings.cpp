@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wob {
 
@@ -27,6 +28,23 @@ float RenderSettings::FogFactor(float distance) {
         }
     }
     return std::clamp(f, 0.0f, 1.0f);
+}
+
+float RenderSettings::FullFogDistance() {
+    constexpr float NONE = std::numeric_limits<float>::infinity();
+    if (!fog) return NONE;
+    // exp(-x) falls under 1/512 from x = ln 512.
+    const float ln512 = std::log(512.0f);
+    switch (fogMode) {
+        case FogMode::Linear:
+            // An end before the start thins the fog with distance instead.
+            return fogEndDistance >= fogStartDistance || std::fabs(fogEndDistance - fogStartDistance) < 1e-6f
+                       ? std::max(fogEndDistance, 0.0f)
+                       : NONE;
+        case FogMode::Exponential: return fogDensity > 0.0f ? ln512 / fogDensity : NONE;
+        case FogMode::ExponentialSquared: return fogDensity > 0.0f ? std::sqrt(ln512) / fogDensity : NONE;
+    }
+    return NONE;
 }
 
 void RenderSettings::Reset() {

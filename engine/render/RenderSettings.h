@@ -23,6 +23,9 @@ struct RenderSettings {
 
     // How much of a surface's own colour is left at `distance` (1: no fog, 0: all fog colour).
     static float FogFactor(float distance);
+    // The distance from which the fog leaves less than half a step of an 8-bit colour of a
+    // surface (infinity with the fog off, or when it never gets that thick).
+    static float FullFogDistance();
     // Back to the values above (tests, and a fresh start).
     static void Reset();
 };

@@ -16,6 +16,12 @@ constexpr int kPadding = 1;
 
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
     std::vector<uint32_t> out;
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(const std::string& text, std::vector<uint32_t>& out) {
+    out.clear();
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     for (size_t i = 0; i < n;) {
@@ -54,7 +60,6 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
         out.push_back(cp);
         i += static_cast<size_t>(extra) + 1;
     }
-    return out;
 }
 
 GlyphPages::~GlyphPages() {
@@ -153,10 +158,12 @@ const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
     return &(glyphs_[codepoint] = g);
 }
 
-int FontAtlas::MeasureLine(const std::vector<uint32_t>& line) {
+int FontAtlas::MeasureLine(const std::vector<uint32_t>& line) { return MeasureLine(line.data(), line.data() + line.size()); }
+
+int FontAtlas::MeasureLine(const uint32_t* begin, const uint32_t* end) {
     int w = 0;
-    for (uint32_t cp : line)
-        if (const Glyph* g = Get(cp)) w += g->advance;
+    for (const uint32_t* cp = begin; cp != end; ++cp)
+        if (const Glyph* g = Get(*cp)) w += g->advance;
     return w;
 }
 
@@ -189,9 +196,11 @@ bool FontLibrary::FileExists(const std::string& file) {
 FontAtlas* FontLibrary::Atlas(const std::string& file, int pixelSize) {
     if (!ok_) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 256);
-    const std::string path = file.empty() ? DEFAULT_FONT : file;
-    auto key = std::make_pair(path, pixelSize);
-    if (auto it = atlases_.find(key); it != atlases_.end()) return it->second.get();
+    // Found without copying the name: texts ask for their atlas every frame.
+    const std::string_view name = file.empty() ? std::string_view(DEFAULT_FONT) : std::string_view(file);
+    if (auto byFile = atlases_.find(name); byFile != atlases_.end())
+        if (auto it = byFile->second.find(pixelSize); it != byFile->second.end()) return it->second.get();
+    const std::string path(name);
     TTF_Font* f = Open(path, pixelSize);
     if (!f && path != DEFAULT_FONT) {
         if (!reported_[path]) {
@@ -210,7 +219,7 @@ FontAtlas* FontLibrary::Atlas(const std::string& file, int pixelSize) {
     }
     auto atlas = std::make_unique<FontAtlas>(f, pixelSize, pages_);
     FontAtlas* raw = atlas.get();
-    atlases_[key] = std::move(atlas);
+    atlases_[path][pixelSize] = std::move(atlas);
     return raw;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     int Height() const { return height_; }
     // Pixels from the left of the first glyph to the end of the last advance.
     int MeasureLine(const std::vector<uint32_t>& line);
+    int MeasureLine(const uint32_t* begin, const uint32_t* end);
 
 private:
     TTF_Font* font_;
@@ -97,12 +99,14 @@ private:
     bool ok_ = false;
     GlyphPages pages_;  // outlives the atlases, which are gone first
     std::unordered_map<std::string, bool> exists_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
+    std::map<std::string, std::map<int, std::unique_ptr<FontAtlas>>, std::less<>> atlases_;  // by file, then size
     std::vector<TTF_Font*> fonts_;
     std::map<std::string, bool> reported_;
 };
 
 // UTF-8 to code points; a broken sequence becomes U+FFFD instead of stopping the text.
 std::vector<uint32_t> DecodeUtf8(const std::string& text);
+// The same into `out`, reusing its room.
+void DecodeUtf8(const std::string& text, std::vector<uint32_t>& out);
 
 }  // namespace wob

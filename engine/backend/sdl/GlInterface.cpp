@@ -80,18 +80,13 @@ void GlRenderer::PaintInterface(const UiDrawList& list) {
         }
 
         const UiText& t = item.text;
-        std::string file;
-        if (!t.font.empty() && fonts_.FileExists(t.font)) file = t.font;
+        static const std::string defaultFont;
+        const std::string& file = !t.font.empty() && fonts_.FileExists(t.font) ? t.font : defaultFont;
         const int pixels = std::max(1, static_cast<int>(std::lround(t.pixelSize * sy)));
         FontAtlas* atlas = fonts_.Atlas(file, pixels);
         if (!atlas) continue;
-        std::vector<std::vector<uint32_t>> lines(1);
-        for (uint32_t cp : DecodeUtf8(t.text)) {
-            if (cp == '\n')
-                lines.emplace_back();
-            else if (cp != '\r')
-                lines.back().push_back(cp);
-        }
+        SplitLines(t.text);
+        const auto& lines = textLines_;
         // Layout in drawable pixels; positions go back to list pixels for `vertex`.
         const Rect b{item.bounds.x * sx, item.bounds.y * sy, item.bounds.width * sx, item.bounds.height * sy};
         const float skip = static_cast<float>(atlas->LineSkip());
@@ -102,14 +97,14 @@ void GlRenderer::PaintInterface(const UiDrawList& list) {
         if (row == 2) top = b.y + blockHeight;
         top = std::round(top);
         for (size_t li = 0; li < lines.size(); ++li) {
-            const float width = static_cast<float>(atlas->MeasureLine(lines[li]));
+            const float width = static_cast<float>(atlas->MeasureLine(lines[li].begin, lines[li].end));
             float pen = b.x;
             if (column == 1) pen = b.x + (b.width - width) * 0.5f;
             if (column == 2) pen = b.XMax() - width;
             pen = std::round(pen);
             const float y0 = top - skip * static_cast<float>(li);
-            for (uint32_t cp : lines[li]) {
-                const FontAtlas::Glyph* g = atlas->Get(cp);
+            for (const uint32_t* cp = lines[li].begin; cp != lines[li].end; ++cp) {
+                const FontAtlas::Glyph* g = atlas->Get(*cp);
                 if (!g) continue;
                 if (g->width > 0) {
                     use(atlas->PageTexture(g->page), item);

@@ -310,15 +310,25 @@ void GlRenderer::CollectGarbage() {
 
 // ---------------------------------------------------------------- frame
 
-void GlRenderer::BeginFrame(const RenderFrame&) {
+void GlRenderer::BeginFrame(const RenderFrame& frame) {
     ++frame_;
     stats_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The first camera on the screen paints every pixel itself (sky or background) and clears
+    // the depth; only without one does the screen start black.
+    bool covered = false;
+    for (const CameraView& v : frame.views)
+        if (!v.target && !v.overInterface) {
+            covered = v.clearFlags == CameraClearFlags::Skybox || v.clearFlags == CameraClearFlags::SolidColor;
+            break;
+        }
+    if (!covered) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
 }
@@ -342,7 +352,10 @@ void GlRenderer::BindTarget(const CameraView& view) {
 }
 
 void GlRenderer::DrawSky(const CameraView& view) {
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque meshes, at the far end of the depth range: only the pixels they
+    // left empty are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(sky_);
@@ -352,6 +365,7 @@ void GlRenderer::DrawSky(const CameraView& view) {
     SetFog(skyU_.fog, !view.overInterface, true);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.triangles;
     ++stats_.drawCalls;
 }
 
@@ -427,6 +441,7 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
         glFrontFace(GL_CW);
         glCullFace(GL_FRONT);
     }
+    stats_.triangles += count / 3;
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
     if (m.backFacesOnly) {
         glCullFace(GL_BACK);
@@ -460,6 +475,7 @@ void GlRenderer::FlushSprites(GLuint texture, int mode) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(SpriteVertex)), batch_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    stats_.triangles += static_cast<int>(batch_.size() / 3);
     batch_.clear();
     ++stats_.drawCalls;
 }
@@ -497,19 +513,13 @@ void GlRenderer::DrawText(const DrawItem& item) {
     const TextMesh& t = *item.text;
     FontAtlas* atlas = fonts_.Atlas("", kTextPixels);
     if (!atlas) return;
-    std::vector<std::vector<uint32_t>> lines(1);
-    for (uint32_t cp : DecodeUtf8(t.text)) {
-        if (cp == '\n')
-            lines.emplace_back();
-        else if (cp != '\r')
-            lines.back().push_back(cp);
-    }
+    SplitLines(t.text);
+    const auto& lines = textLines_;
     const float skip = static_cast<float>(atlas->LineSkip()) * t.lineSpacing;
-    std::vector<int> widths;
     int blockWidth = 0;
-    for (const auto& l : lines) {
-        widths.push_back(atlas->MeasureLine(l));
-        blockWidth = std::max(blockWidth, widths.back());
+    for (auto& l : textLines_) {
+        l.width = atlas->MeasureLine(l.begin, l.end);
+        blockWidth = std::max(blockWidth, l.width);
     }
     const float blockHeight = skip * static_cast<float>(lines.size() - 1) + static_cast<float>(atlas->Height());
     const int column = TextAnchorColumn(t.anchor), row = TextAnchorRow(t.anchor);
@@ -520,11 +530,11 @@ void GlRenderer::DrawText(const DrawItem& item) {
     int page = -1;
     for (size_t li = 0; li < lines.size(); ++li) {
         float pen = left;
-        if (t.alignment == TextAlignment::Center) pen += 0.5f * static_cast<float>(blockWidth - widths[li]);
-        if (t.alignment == TextAlignment::Right) pen += static_cast<float>(blockWidth - widths[li]);
+        if (t.alignment == TextAlignment::Center) pen += 0.5f * static_cast<float>(blockWidth - lines[li].width);
+        if (t.alignment == TextAlignment::Right) pen += static_cast<float>(blockWidth - lines[li].width);
         const float y0 = top - skip * static_cast<float>(li);
-        for (uint32_t cp : lines[li]) {
-            const FontAtlas::Glyph* g = atlas->Get(cp);
+        for (const uint32_t* cp = lines[li].begin; cp != lines[li].end; ++cp) {
+            const FontAtlas::Glyph* g = atlas->Get(*cp);
             if (!g) continue;
             if (g->width > 0) {
                 if (page != g->page) {
@@ -545,6 +555,20 @@ void GlRenderer::DrawText(const DrawItem& item) {
     if (page >= 0) FlushSprites(atlas->PageTexture(page), 0);
 }
 
+void GlRenderer::SplitLines(const std::string& text) {
+    DecodeUtf8(text, textCodes_);
+    textCodes_.erase(std::remove(textCodes_.begin(), textCodes_.end(), uint32_t{'\r'}), textCodes_.end());
+    textLines_.clear();
+    const uint32_t* start = textCodes_.data();
+    const uint32_t* end = start + textCodes_.size();
+    for (const uint32_t* cp = start; cp != end; ++cp)
+        if (*cp == '\n') {
+            textLines_.push_back({start, cp, 0});
+            start = cp + 1;
+        }
+    textLines_.push_back({start, end, 0});
+}
+
 void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     if (!ready_) return;
     ++stats_.views;
@@ -555,7 +579,6 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     switch (view.clearFlags) {
         case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(view);
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(bg.r, bg.g, bg.b, view.target ? bg.a : 1.0f);
@@ -574,6 +597,7 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     glDisable(GL_BLEND);
     UseLit(view, frame);
     for (const DrawItem& item : view.opaque) DrawMesh(item);
+    if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -24,6 +24,7 @@ public:
     struct Stats {
         int views = 0;
         int drawCalls = 0;
+        int triangles = 0;
         int uiItems = 0;
     };
 
@@ -101,6 +102,8 @@ private:
     void PushQuad(const Vector3 corners[4], const float uv[4][2], const Color& color);
     void FlushSprites(GLuint texture, int mode);
     void PaintInterface(const UiDrawList& list);
+    // Decodes a text into `textLines_` (code points per line, without carriage returns).
+    void SplitLines(const std::string& text);
     void CollectGarbage();
 
     bool ready_ = false;
@@ -112,6 +115,14 @@ private:
     SkyUniforms skyU_{};
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, white_ = 0, black_ = 0;
     std::vector<SpriteVertex> batch_;
+    struct TextLine {
+        const uint32_t* begin;
+        const uint32_t* end;
+        int width;
+    };
+    // Kept from text to text, so drawing texts allocates nothing once they have been seen.
+    std::vector<uint32_t> textCodes_;
+    std::vector<TextLine> textLines_;
     FontLibrary fonts_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;

@@ -99,8 +99,14 @@ void main() {
         float diffuse = wrapped * wrapped;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         vec3 h = normalize(v - uLightDirection);
-        float gloss = pow(max(dot(n, h), 0.0), 24.0) * 0.2;
-        float rim = pow(1.0 - abs(dot(n, v)), 3.0) * uRim;
+        // Whole powers by products: a software renderer spends far less on them than on pow().
+        float g1 = max(dot(n, h), 0.0);
+        float g2 = g1 * g1;
+        float g4 = g2 * g2;
+        float g8 = g4 * g4;
+        float gloss = g8 * g8 * g8 * 0.2;  // the 24th power
+        float edge = max(1.0 - abs(dot(n, v)), 0.0);
+        float rim = edge * edge * edge * uRim;
         rgb = rgb * (ambient + uLightColor * diffuse) + uLightColor * gloss + vec3(rim) * (0.6 + 0.4 * wrapped);
     }
     rgb = mix(FogColorToward(-toCamera / max(distance, 1e-5)), rgb, FogFactor(distance));
@@ -215,7 +221,8 @@ layout(location = 0) in vec2 aPosition;
 out vec2 vNdc;
 void main() {
     vNdc = aPosition;
-    gl_Position = vec4(aPosition, 0.9999, 1.0);
+    // On the far plane itself, so every mesh drawn before stands in front of it.
+    gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 

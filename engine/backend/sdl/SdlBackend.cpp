@@ -149,6 +149,7 @@ void SdlBackend::RemoveHandler(HandlerId id) {
 }
 
 SDL_Window* SdlBackend::Window() const { return state_->window; }
+const GlRenderer* SdlBackend::Renderer() const { return state_->renderer.get(); }
 void* SdlBackend::GlContext() const { return state_->context; }
 int SdlBackend::DrawableWidth() const { return state_->drawableWidth; }
 int SdlBackend::DrawableHeight() const { return state_->drawableHeight; }

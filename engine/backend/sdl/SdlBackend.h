@@ -14,6 +14,7 @@ struct SDL_Window;
 namespace wob {
 
 using HandlerId = Id<struct WindowHandlerKind>;
+class GlRenderer;
 
 // A real window (SDL2 + OpenGL 3.3 core): events, the renderer, pacing to the target frame
 // rate, swap, and a screenshot after the last frame.
@@ -67,6 +68,8 @@ public:
     void RemoveHandler(HandlerId id);
 
     SDL_Window* Window() const;
+    // The OpenGL drawing (its counts of the last frame); null before `Open`.
+    const GlRenderer* Renderer() const;
     void* GlContext() const;
     // Drawable size in pixels (larger than the window's size in points on high-DPI screens).
     int DrawableWidth() const;

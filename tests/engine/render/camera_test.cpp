@@ -1,6 +1,10 @@
 // Cameras, culling and draw lists, materials and particles as the headless model sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTree.h"
@@ -160,6 +164,71 @@ TEST_F(RenderModelTest, SubMeshesMaterialsAndSorting) {
     int parts = 0;
     for (const auto& item : f.views[0].opaque) parts += item.renderer == two;
     EXPECT_EQ(parts, 1) << "a sub-mesh without a material is skipped, extra materials draw nothing";
+}
+
+// Past the fog's end a surface is all fog, which under a sky (or a background of the fog's own
+// colour) is the colour already behind it: such things are left out of the draw lists.
+TEST_F(RenderModelTest, FogHidesWhatLiesPastItsEnd) {
+    Camera* cam = MakeCamera({0, 0, 0}, Quaternion::identity);
+    cam->farClipPlane = 1000;
+    MakeRenderer("Near", {0, 0, 50});
+    MakeRenderer("In the fog", {0, 0, 120});
+    MakeRenderer("Past the fog", {0, 0, 200});
+    MeshRenderer* road = MakeRenderer("Long road", {0, 0, 300});
+    road->transform().SetLocalScale({4, 1, 600});  // reaches back to the camera
+    MeshRenderer* glass = MakeRenderer("Far glass", {0, 0, 210});
+    glass->GetMaterial()->transparent = true;
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 80;
+    RenderSettings::fogEndDistance = 150;
+    RenderSettings::fogColor = Color(0.1f, 0.2f, 0.3f, 1.0f);
+    auto drawn = [&] {
+        const RenderFrame f = Graphics::Of(engine_).BuildFrame();
+        std::vector<std::string> names = Names(f.views.at(0).opaque);
+        for (const std::string& n : Names(f.views.at(0).blended)) names.push_back(n);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> near{"In the fog", "Long road", "Near"};
+    const std::vector<std::string> all{"Far glass", "In the fog", "Long road", "Near", "Past the fog"};
+
+    cam->clearFlags = CameraClearFlags::Skybox;
+    EXPECT_EQ(drawn(), near) << "the sky shows where the fog hides";
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0.9f, 0.9f, 0.9f, 1.0f);
+    EXPECT_EQ(drawn(), all) << "fogged shapes stand out against a background of another colour";
+    cam->backgroundColor = RenderSettings::fogColor;
+    EXPECT_EQ(drawn(), near);
+    cam->clearFlags = CameraClearFlags::Skybox;
+    RenderSettings::fogEndDistance = 50;
+    RenderSettings::fogStartDistance = 250;  // thinning with distance: nothing is ever all fog
+    EXPECT_EQ(drawn(), all);
+    RenderSettings::fogMode = FogMode::Exponential;
+    RenderSettings::fogDensity = 0.05f;  // all but gone from about 125
+    EXPECT_EQ(drawn(), near);
+    RenderSettings::fog = false;
+    EXPECT_EQ(drawn(), all);
+}
+
+TEST(RenderSettingsFog, FullFogLeavesLessThanHalfAColourStep) {
+    RenderSettings::Reset();
+    EXPECT_EQ(RenderSettings::FullFogDistance(), std::numeric_limits<float>::infinity()) << "fog off";
+    RenderSettings::fog = true;
+    RenderSettings::fogStartDistance = 10;
+    RenderSettings::fogEndDistance = 30;
+    for (FogMode mode : {FogMode::Linear, FogMode::Exponential, FogMode::ExponentialSquared}) {
+        RenderSettings::fogMode = mode;
+        RenderSettings::fogDensity = 0.02f;
+        const float d = RenderSettings::FullFogDistance();
+        ASSERT_TRUE(std::isfinite(d)) << static_cast<int>(mode);
+        EXPECT_LE(RenderSettings::FogFactor(d * 1.0001f), 0.5f / 255.0f) << static_cast<int>(mode);
+        EXPECT_GT(RenderSettings::FogFactor(d * 0.99f), 0.0f) << "not before: mode " << static_cast<int>(mode);
+    }
+    RenderSettings::fogMode = FogMode::Exponential;
+    RenderSettings::fogDensity = 0.0f;
+    EXPECT_EQ(RenderSettings::FullFogDistance(), std::numeric_limits<float>::infinity()) << "no density, no fog";
+    RenderSettings::Reset();
 }
 
 TEST_F(RenderModelTest, OwnMaterialCopiesLeaveTheSharedOneAlone) {
