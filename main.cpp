@@ -87,6 +87,12 @@ int main(int argc, char** argv) {
     options.fullscreen = fullscreen;
     options.frameRate = fps;
     options.screenshot = screenshot;
+    // The loading screen's look (its panel and bar) from the first moment the window is open.
+    options.startPicture.show = true;
+    options.startPicture.background = wob::Color(0.07f, 0.09f, 0.16f, 1.0f);
+    options.startPicture.bar = wob::Color(1.0f, 0.78f, 0.25f, 1.0f);
+    options.startPicture.barWidth = 480.0f / 1080.0f;
+    options.startPicture.barHeight = 36.0f / 1920.0f;
     options.compute = compute == "gpu" ? wob::ComputeChoice::Gpu
                       : compute == "cpu" ? wob::ComputeChoice::Cpu
                                          : wob::ComputeChoice::Auto;

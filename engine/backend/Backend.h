@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/math/Color.h"
+
 namespace wob {
 
 class Engine;
@@ -9,6 +11,18 @@ class Engine;
 // not a software rasteriser (there the CPU reference is faster), `Gpu` whenever it has them,
 // `Cpu` always on the processor. Headless always runs them on the processor.
 enum class ComputeChoice { Auto, Gpu, Cpu };
+
+// A picture the window shows as soon as it opens, before sounds, shaders and scenes are set up,
+// and on every frame after until the game first draws something: a plain background with a bar
+// across its middle (sizes as fractions of the window), painted by clearing, so that it needs no
+// shader.
+struct StartPicture {
+    bool show = false;
+    Color background = Color::black;
+    Color bar = Color::white;
+    float barWidth = 0.0f;
+    float barHeight = 0.0f;
+};
 
 struct BackendOptions {
     int width = 540;
@@ -27,6 +41,7 @@ struct BackendOptions {
     std::string screenshot;            // PNG written after the last frame (window only)
     std::string title = "Wobbleway";
     ComputeChoice compute = ComputeChoice::Auto;
+    StartPicture startPicture;
 };
 
 // Drives the engine's frames: the window backend from real time and window events, the

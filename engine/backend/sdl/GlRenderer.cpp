@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace wob {
 
@@ -329,8 +330,26 @@ void GlRenderer::BeginFrame(const RenderFrame& frame) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // Until the game draws its first picture, the start picture stays instead of a black screen.
+    gamePictureShown_ = gamePictureShown_ || !frame.views.empty() || !CurrentUiDrawList().items.empty();
+    if (startPicture_.show && !gamePictureShown_) PaintStartPicture(startPicture_, drawableWidth_, drawableHeight_);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
+}
+
+void GlRenderer::PaintStartPicture(const StartPicture& picture, int width, int height) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(picture.background.r, picture.background.g, picture.background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int w = static_cast<int>(std::lround(picture.barWidth * static_cast<float>(width)));
+    const int h = static_cast<int>(std::lround(picture.barHeight * static_cast<float>(height)));
+    if (w > 0 && h > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor((width - w) / 2, (height - h) / 2, w, h);
+        glClearColor(picture.bar.r, picture.bar.g, picture.bar.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void GlRenderer::EndFrame(const RenderFrame&) {

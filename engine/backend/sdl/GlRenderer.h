@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/Backend.h"
 #include "engine/backend/sdl/FontAtlas.h"
 #include "engine/render/Graphics.h"
 
@@ -45,6 +46,12 @@ public:
     void EndFrame(const RenderFrame& frame) override;
 
     const Stats& LastStats() const { return last_; }
+
+    // Painted on frames with nothing to draw until the game's first picture (see `StartPicture`).
+    void SetStartPicture(const StartPicture& picture) { startPicture_ = picture; }
+    // Paints `picture` over the whole bound drawable of `width` × `height` pixels by clearing;
+    // needs no shader, so it works before `Init`.
+    static void PaintStartPicture(const StartPicture& picture, int width, int height);
 
     // Builds every program once as GLSL ES 3.00 (the same sources as the desktop build); needs
     // a context that accepts ES shaders. False with the driver's message.
@@ -131,6 +138,8 @@ private:
     long long frame_ = 0;
     Stats stats_;
     Stats last_;
+    StartPicture startPicture_;
+    bool gamePictureShown_ = false;
 };
 
 }  // namespace wob

@@ -5,9 +5,15 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -53,6 +59,31 @@ public:
 private:
     GlRenderer* r_;
 };
+
+// Seconds since this process started (the kernel's start time, to a hundredth of a second), or
+// -1 where that cannot be read.
+double SecondsSinceProcessStart() {
+#ifdef __linux__
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1.0;
+    char buffer[1024] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    // Field 22, counted after the command name's closing parenthesis (the name may hold spaces).
+    const char* p = std::strrchr(buffer, ')');
+    if (!p || n == 0) return -1.0;
+    unsigned long long ticks = 0;
+    int field = 2;
+    for (const char* c = p + 1; *c && field < 22; ++c)
+        if (*c == ' ' && ++field == 22) ticks = std::strtoull(c + 1, nullptr, 10);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double boot = static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    return boot - static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+#else
+    return -1.0;
+#endif
+}
 
 }  // namespace
 
@@ -162,12 +193,6 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
         return false;
     }
     state_->started = true;
-    // Pads plugged in before the start arrive as "added" events in the first frame, like those
-    // plugged in during play. The game plays on without them.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
-        state_->controllers = true;
-    else
-        Log::Info(std::string("No game controllers: ") + SDL_GetError());
     // 4.3 core first, for compute shaders; the renderer itself needs only 3.3, asked for next.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -196,8 +221,26 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
     SDL_GL_MakeCurrent(state_->window, state_->context);
     // Pacing is ours (to the engine's target frame rate), so a swap never waits for the display.
     SDL_GL_SetSwapInterval(0);
+    // Something to look at at once; controllers, shaders, sounds and scenes come after.
+    if (options.startPicture.show) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(state_->window, &w, &h);
+        glViewport(0, 0, std::max(1, w), std::max(1, h));
+        GlRenderer::PaintStartPicture(options.startPicture, std::max(1, w), std::max(1, h));
+        SDL_GL_SwapWindow(state_->window);
+        if (const double since = SecondsSinceProcessStart(); since >= 0.0)
+            Log::Info("The start picture is on the screen " + std::to_string(static_cast<int>(since * 1000.0)) +
+                      " ms after the program started");
+    }
+    // Pads plugged in before the start arrive as "added" events in the first frame, like those
+    // plugged in during play. The game plays on without them.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        state_->controllers = true;
+    else
+        Log::Info(std::string("No game controllers: ") + SDL_GetError());
 
     state_->renderer = std::make_unique<GlRenderer>();
+    state_->renderer->SetStartPicture(options.startPicture);
     std::string error;
     if (!state_->renderer->Init(error)) {
         Log::Error("The renderer's shaders did not build: " + error);
