@@ -88,8 +88,10 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
     Page fresh;
     glGenTextures(1, &fresh.texture);
     glBindTexture(GL_TEXTURE_2D, fresh.texture);
-    std::vector<uint8_t> clear(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PAGE_SIZE, PAGE_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    // One byte a pixel: the coverage, which the sprite shader reads as alpha over white.
+    std::vector<uint8_t> clear(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PAGE_SIZE, PAGE_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -129,21 +131,19 @@ const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
         if (rgba) {
             int page = 0, x = 0, y = 0;
             if (pages_.Place(rgba->w, rgba->h, page, x, y)) {
-                // Colour white everywhere, coverage in alpha, so tinting multiplies cleanly.
-                std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+                // The coverage alone; the colour is the text's tint.
+                std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
                 SDL_LockSurface(rgba);
                 for (int row = 0; row < rgba->h; ++row) {
                     const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
-                    for (int col = 0; col < rgba->w; ++col) {
-                        uint8_t* d = &pixels[(static_cast<size_t>(row) * static_cast<size_t>(rgba->w) + static_cast<size_t>(col)) * 4];
-                        d[0] = d[1] = d[2] = 255;
-                        d[3] = src[col * 4 + 3];
-                    }
+                    for (int col = 0; col < rgba->w; ++col)
+                        pixels[static_cast<size_t>(row) * static_cast<size_t>(rgba->w) + static_cast<size_t>(col)] =
+                            src[col * 4 + 3];
                 }
                 SDL_UnlockSurface(rgba);
                 glBindTexture(GL_TEXTURE_2D, pages_.Texture(page));
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
                 g.page = page;
                 g.width = rgba->w;
                 g.height = rgba->h;

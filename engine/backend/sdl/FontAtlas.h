@@ -13,9 +13,9 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace wob {
 
-// The atlas pages every font and size packs its glyphs into (RGBA textures: white, with the
-// glyph's coverage in alpha), shelf by shelf; a new page only when the last one is full, so a
-// handful of sizes share one texture instead of each holding its own.
+// The atlas pages every font and size packs its glyphs into (one-channel textures: the glyph's
+// coverage, drawn as the alpha of the text's colour), shelf by shelf; a new page only when the
+// last one is full, so a handful of sizes share one texture instead of each holding its own.
 class GlyphPages {
 public:
     static constexpr int PAGE_SIZE = 1024;

@@ -38,6 +38,7 @@ void GlRenderer::PaintInterface(const UiDrawList& list) {
     UseSprite(ortho, Vector3::zero, false);
 
     GLuint batchTexture = white_;
+    int batchMode = 0;  // 0 pictures, 2 glyph pages (coverage in red)
     bool batchClipped = false;
     Rect batchClip;
     auto flush = [&] {
@@ -49,12 +50,14 @@ void GlRenderer::PaintInterface(const UiDrawList& list) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        FlushSprites(batchTexture, 0);
+        FlushSprites(batchTexture, batchMode);
     };
-    auto use = [&](GLuint texture, const UiDrawItem& item) {
-        if (texture != batchTexture || item.clipped != batchClipped || (item.clipped && item.clipRect != batchClip)) {
+    auto use = [&](GLuint texture, const UiDrawItem& item, int mode = 0) {
+        if (texture != batchTexture || mode != batchMode || item.clipped != batchClipped ||
+            (item.clipped && item.clipRect != batchClip)) {
             flush();
             batchTexture = texture;
+            batchMode = mode;
             batchClipped = item.clipped;
             batchClip = item.clipRect;
         }
@@ -107,7 +110,7 @@ void GlRenderer::PaintInterface(const UiDrawList& list) {
                 const FontAtlas::Glyph* g = atlas->Get(*cp);
                 if (!g) continue;
                 if (g->width > 0) {
-                    use(atlas->PageTexture(g->page), item);
+                    use(atlas->PageTexture(g->page), item, 2);
                     const float x0 = pen / sx, x1 = (pen + static_cast<float>(g->width)) / sx;
                     const float yt = y0 / sy, yb = (y0 - static_cast<float>(g->height)) / sy;
                     const Vector2 p[4] = {{x0, yb}, {x0, yt}, {x1, yt}, {x1, yb}};

@@ -23,6 +23,7 @@ namespace {
 constexpr int kLitFloats = 12;          // position 3, normal 3, uv 2, colour 4
 constexpr long long kKeepFrames = 600;  // unused GPU copies go after about ten seconds
 constexpr int kTextPixels = 64;         // 3D text is rasterised at this size and scaled
+constexpr int GLYPH_MODE = 2;           // the sprite shader's mode for glyph pages
 
 template <class FogUniforms>
 void FindFog(GLuint p, FogUniforms& u) {
@@ -557,7 +558,7 @@ void GlRenderer::DrawText(const DrawItem& item) {
             if (!g) continue;
             if (g->width > 0) {
                 if (page != g->page) {
-                    FlushSprites(page >= 0 ? atlas->PageTexture(page) : white_, 0);
+                    if (page >= 0) FlushSprites(atlas->PageTexture(page), GLYPH_MODE);
                     page = g->page;
                 }
                 const float x0 = pen, x1 = pen + static_cast<float>(g->width);
@@ -571,7 +572,7 @@ void GlRenderer::DrawText(const DrawItem& item) {
             pen += static_cast<float>(g->advance);
         }
     }
-    if (page >= 0) FlushSprites(atlas->PageTexture(page), 0);
+    if (page >= 0) FlushSprites(atlas->PageTexture(page), GLYPH_MODE);
 }
 
 void GlRenderer::SplitLines(const std::string& text) {

@@ -187,7 +187,8 @@ void main() {
 }
 )";
 
-// uMode 0: texture times colour; 1: a soft round spot (uv -1..1 across it).
+// uMode 0: texture times colour; 1: a soft round spot (uv -1..1 across it); 2: glyphs, the
+// texture's red the coverage (alpha) of the colour.
 const char* kSpriteFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
@@ -200,6 +201,8 @@ void main() {
     vec4 c = vColor;
     if (uMode == 0) {
         c *= texture(uTexture, vUv);
+    } else if (uMode == 2) {
+        c.a *= texture(uTexture, vUv).r;
     } else {
         float r = length(vUv);
         c.a *= 1.0 - smoothstep(0.15, 1.0, r);
