@@ -148,13 +148,11 @@ void Graphics::BuildView(const Camera& camera, CameraView& v) const {
 
     for (TextMesh* t : texts.Items()) {
         if (!Drawable(t) || !t->Visible() || !camera.DrawsLayer(t->gameObject().Layer())) continue;
-        const Vector3 at = t->transform().Position();
-        if (hidden(Bounds(at, Vector3::zero))) continue;
         DrawItem item;
         item.kind = DrawItem::Kind::Text;
         item.text = t;
         item.model = t->transform().LocalToWorldMatrix();
-        item.distance = Vector3::Distance(at, v.position);
+        item.distance = Vector3::Distance(t->transform().Position(), v.position);
         item.queue = Material::QUEUE_TRANSPARENT;
         item.order = order++;
         v.blended.push_back(item);
