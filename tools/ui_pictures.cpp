@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -114,9 +115,10 @@ public:
             }
     }
     bool Save(const std::filesystem::path& file) const {
-        std::vector<unsigned char> bytes(px_.size() * 4);
-        for (size_t i = 0; i < px_.size(); ++i) {
-            const Rgba& c = px_[i];
+        const std::vector<Rgba> px = Bled();
+        std::vector<unsigned char> bytes(px.size() * 4);
+        for (size_t i = 0; i < px.size(); ++i) {
+            const Rgba& c = px[i];
             bytes[i * 4 + 0] = static_cast<unsigned char>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
             bytes[i * 4 + 1] = static_cast<unsigned char>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
             bytes[i * 4 + 2] = static_cast<unsigned char>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
@@ -126,6 +128,42 @@ public:
     }
 
 private:
+    // The pixels nobody painted take the colour of the painted ones beside them (still fully
+    // see-through): a picture drawn stretched or smaller mixes its edge with its own colour
+    // then, not with black, and shows no dark fringe.
+    std::vector<Rgba> Bled() const {
+        std::vector<Rgba> out = px_;
+        std::vector<char> known(out.size());
+        for (size_t i = 0; i < out.size(); ++i) known[i] = out[i].a > 0.0f;
+        for (int pass = 0; pass < 32; ++pass) {
+            std::vector<char> next = known;
+            bool grew = false;
+            for (int y = 0; y < h_; ++y)
+                for (int x = 0; x < w_; ++x) {
+                    const size_t i = static_cast<size_t>(y) * w_ + x;
+                    if (known[i]) continue;
+                    float r = 0.0f, g = 0.0f, b = 0.0f;
+                    int n = 0;
+                    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
+                        const size_t j = static_cast<size_t>(ny) * w_ + nx;
+                        if (!known[j]) continue;
+                        r += out[j].r;
+                        g += out[j].g;
+                        b += out[j].b;
+                        ++n;
+                    }
+                    if (n == 0) continue;
+                    out[i] = Rgba{r / n, g / n, b / n, 0.0f};
+                    next[i] = 1;
+                    grew = true;
+                }
+            known.swap(next);
+            if (!grew) break;
+        }
+        return out;
+    }
     static void Blend(Rgba& dst, Rgba src, float cover) {
         const float a = src.a * cover;
         const float outA = a + dst.a * (1.0f - a);
@@ -273,9 +311,12 @@ Picture Flag() {
 
 // A soft white panel with rounded corners, shown stretched; the corners are small enough to
 // survive the stretch.
+// The rounded box every button and card is cut from: drawn sliced (its 36-pixel borders keep
+// their size, the middle stretches), so it is small, and its stretched middle never has to
+// shrink much on screen, where the smaller copies of the picture would blur its edges.
 Picture Panel() {
-    Picture pic(256, 256);
-    pic.Fill(Box({0.5f, 0.5f}, {0.49f, 0.49f}, 0.12f), WHITE);
+    Picture pic(96, 96);
+    pic.Fill(Box({0.5f, 0.5f}, {0.474f, 0.474f}, 0.32f), WHITE);
     return pic;
 }
 

@@ -23,6 +23,7 @@ void Image::Serialize(Archive& ar) {
     ar.Field("fillAmount", fillAmount);
     ar.Field("fillClockwise", fillClockwise);
     ar.Field("preserveAspect", preserveAspect);
+    ar.Field("sliceBorder", sliceBorder);
 }
 
 float Image::EffectiveFill() const {
@@ -90,6 +91,42 @@ std::vector<Vector2> RadialFan(float amount, int origin, bool clockwise) {
 
 }  // namespace
 
+// The quad of `item` set to `r` (in the element's own units) with texture area `uv`.
+void Image::SetQuad(UiDrawItem& item, const Rect& r, const Rect& uv) const {
+    item.quad.uv = uv;
+    item.quad.corners[0] = ToScreen({r.XMin(), r.YMin()});
+    item.quad.corners[1] = ToScreen({r.XMin(), r.YMax()});
+    item.quad.corners[2] = ToScreen({r.XMax(), r.YMax()});
+    item.quad.corners[3] = ToScreen({r.XMax(), r.YMin()});
+    Vector2 lo = item.quad.corners[0], hi = lo;
+    for (const Vector2& c : item.quad.corners) {
+        lo = Vector2::Min(lo, c);
+        hi = Vector2::Max(hi, c);
+    }
+    item.bounds = Rect::MinMax(lo, hi);
+}
+
+void Image::PopulateSliced(UiDrawList& list, const UiDrawItem& item, const Rect& r) const {
+    const Rect uv = sprite->uv;
+    // The corners stay square and round: one size both ways, shrunk to fit a small rectangle.
+    const float corner = std::min({sliceBorder, r.width * 0.5f, r.height * 0.5f});
+    const float ub = sprite->rect.width > 0.0f ? uv.width * std::min(0.5f, sliceBorder / sprite->rect.width) : 0.0f;
+    const float vb = sprite->rect.height > 0.0f ? uv.height * std::min(0.5f, sliceBorder / sprite->rect.height) : 0.0f;
+    const float xs[4] = {r.XMin(), r.XMin() + corner, r.XMax() - corner, r.XMax()};
+    const float ys[4] = {r.YMin(), r.YMin() + corner, r.YMax() - corner, r.YMax()};
+    const float us[4] = {uv.XMin(), uv.XMin() + ub, uv.XMax() - ub, uv.XMax()};
+    const float vs[4] = {uv.YMin(), uv.YMin() + vb, uv.YMax() - vb, uv.YMax()};
+    // Nine plain quads rather than one triangle list: nothing to allocate per frame.
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] - xs[col] <= 0.0f || ys[row + 1] - ys[row] <= 0.0f) continue;
+            UiDrawItem piece = item;
+            SetQuad(piece, Rect::MinMax({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}),
+                    Rect::MinMax({us[col], vs[row]}, {us[col + 1], vs[row + 1]}));
+            list.items.push_back(std::move(piece));
+        }
+}
+
 void Image::Populate(UiDrawList& list, const UiNodeState& state) const {
     UiDrawItem item = NewItem(UiItemKind::Quad, state);
     if (item.color.a <= 0.0f) return;
@@ -102,6 +139,10 @@ void Image::Populate(UiDrawList& list, const UiNodeState& state) const {
     const float fill = EffectiveFill();
     const bool filled = type == Type::Filled && fill < 1.0f;
     if (type == Type::Filled && fill <= 0.0f) return;
+    if (type == Type::Sliced && sprite && sliceBorder > 0.0f && !preserveAspect) {
+        PopulateSliced(list, item, r);
+        return;
+    }
 
     if (filled && fillMethod == FillMethod::Radial360) {
         for (Vector2 n : RadialFan(fill, fillOrigin, fillClockwise))
@@ -126,17 +167,7 @@ void Image::Populate(UiDrawList& list, const UiNodeState& state) const {
         }
     }
 
-    item.quad.uv = uv;
-    item.quad.corners[0] = ToScreen({r.XMin(), r.YMin()});
-    item.quad.corners[1] = ToScreen({r.XMin(), r.YMax()});
-    item.quad.corners[2] = ToScreen({r.XMax(), r.YMax()});
-    item.quad.corners[3] = ToScreen({r.XMax(), r.YMin()});
-    Vector2 lo = item.quad.corners[0], hi = lo;
-    for (const Vector2& c : item.quad.corners) {
-        lo = Vector2::Min(lo, c);
-        hi = Vector2::Max(hi, c);
-    }
-    item.bounds = Rect::MinMax(lo, hi);
+    SetQuad(item, r, uv);
     list.items.push_back(std::move(item));
 }
 

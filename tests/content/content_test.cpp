@@ -396,6 +396,28 @@ TEST_F(ContentTest, EveryLabelOfEveryScreenIsAtLeastFourteenPixelsOnTheSmallestW
     EXPECT_GT(labels, 10) << "the screens' labels were found";
 }
 
+// The rounded box that buttons, pills and cards are made of keeps its corners at any size only
+// when drawn sliced; stretched whole, a wide button's ends come out flat and blurred.
+TEST_F(ContentTest, EveryRoundedBoxOfEveryScreenIsSlicedSoItsEndsStayRound) {
+    std::optional<nlohmann::json> list = Resources::ReadJson("scenes/BuildList");
+    ASSERT_TRUE(list && list->is_array());
+    int boxes = 0;
+    for (const std::string name : *list) {
+        if (!Resources::Exists("scenes/" + name)) continue;
+        SceneManager::LoadScene(name);
+        Frames(1);
+        for (Image* image : FindObjectsOfType<Image>(true)) {
+            if (!image->sprite || image->sprite->name.find("UI/Panel") == std::string::npos) continue;
+            ++boxes;
+            // A bar filling up is cut, not sliced.
+            if (image->type == Image::Type::Filled) continue;
+            EXPECT_EQ(image->type, Image::Type::Sliced) << name << ": " << image->gameObject().Name();
+            EXPECT_GT(image->sliceBorder, 0.0f) << name << ": " << image->gameObject().Name();
+        }
+    }
+    EXPECT_GT(boxes, 40) << "the screens' boxes were found";
+}
+
 TEST_F(ContentTest, TheResultScreenOverALostRunShowsItsGemsAndTheLoseBanner) {
     SceneManager::LoadScene("Gameplay");
     Frames(2);

@@ -214,6 +214,39 @@ TEST_F(UiTest, MasksClipWhatIsUnderThem) {
     EXPECT_FALSE(free->clipped);
 }
 
+// A rounded box stretched into a button: the corners keep their size (and so their roundness),
+// the edges stretch one way, the middle both; a rectangle too small for two borders gets
+// smaller corners, never stretched ones.
+TEST_F(UiTest, SlicedImagesKeepTheirCornersAndStretchOnlyTheMiddle) {
+    GameObject* canvas = MakeCanvas();
+    Image* button = Element(canvas, "Button", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 100})
+                        ->gameObject()
+                        .AddComponent<Image>();
+    button->sprite = Sprite::Create(nullptr, {0, 0, 64, 64}, {64, 64});
+    button->type = Image::Type::Sliced;
+    button->sliceBorder = 16.0f;
+    Frame();
+    const UiDrawList& list = CurrentUiDrawList();
+    ASSERT_EQ(list.items.size(), 9u);
+    EXPECT_EQ(list.items[0].bounds, Rect(100, 100, 16, 16));  // bottom-left corner
+    EXPECT_EQ(list.items[0].quad.uv, Rect(0, 0, 0.25f, 0.25f));
+    EXPECT_EQ(list.items[4].bounds, Rect(116, 116, 368, 68));  // the middle
+    EXPECT_EQ(list.items[4].quad.uv, Rect(0.25f, 0.25f, 0.5f, 0.5f));
+    EXPECT_EQ(list.items[8].bounds, Rect(484, 184, 16, 16));  // top-right corner
+    EXPECT_EQ(list.items[8].quad.uv, Rect(0.75f, 0.75f, 0.25f, 0.25f));
+    float area = 0.0f;
+    for (const UiDrawItem& item : list.items) area += item.bounds.width * item.bounds.height;
+    EXPECT_FLOAT_EQ(area, 400.0f * 100.0f) << "the pieces cover the rectangle once";
+
+    // 20 by 10: the corners shrink to 5 so they meet; the middle row has no height left.
+    button->rectTransform().sizeDelta = {20, 10};
+    Frame();
+    ASSERT_EQ(CurrentUiDrawList().items.size(), 6u);
+    EXPECT_EQ(CurrentUiDrawList().items[0].bounds, Rect(100, 100, 5, 5));
+    EXPECT_EQ(CurrentUiDrawList().items[0].quad.uv, Rect(0, 0, 0.25f, 0.25f));
+    EXPECT_EQ(CurrentUiDrawList().items[5].bounds, Rect(115, 105, 5, 5));
+}
+
 TEST_F(UiTest, PreservedAspectFitsTheSpriteByThePivot) {
     GameObject* canvas = MakeCanvas();
     Image* icon = Element(canvas, "Icon", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 100})
