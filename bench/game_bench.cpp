@@ -167,6 +167,10 @@ struct LevelPlay {
     bool ended = false, won = false;
 };
 
+// One frame of play. Not inlined, so a profiler can collect inside it alone:
+//   valgrind --tool=callgrind '--toggle-collect=*PlayFrame*' build/bench/game_bench --no-window
+[[gnu::noinline]] void PlayFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
+
 // Up to `frames` frames of play on `level`, from the one in which the run set off.
 std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
     Gameplay* run = StartRun([&engine] { engine.Frame(FRAME_TIME); }, level);
@@ -179,7 +183,7 @@ std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
     for (int i = 0; i < frames + LOAD_PATIENCE && static_cast<int>(micros.size()) < frames && !run->RunEnded(); ++i) {
         const long long before = allocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
-        engine.Frame(FRAME_TIME);
+        PlayFrame(engine);
         const double us = Microseconds(Clock::now() - start);
         const long long made = allocations.load(std::memory_order_relaxed) - before;
         started = started || run->IsPlaying() || run->RunEnded();

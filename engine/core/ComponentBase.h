@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -34,6 +35,11 @@ public:
     ~Component() override;
 
     virtual const char* TypeName() const = 0;
+    // The per-frame steps (FRAME_STEP_ bits) this type has code for: the frame visits a
+    // component only in those. WOB_COMPONENT answers for each type; by default, all of them.
+    static constexpr unsigned FRAME_STEP_FIXED_UPDATE = 1, FRAME_STEP_UPDATE = 2, FRAME_STEP_LATE_UPDATE = 4,
+                              FRAME_STEPS_ALL = 7;
+    virtual unsigned FrameSteps() const { return FRAME_STEPS_ALL; }
     // A fresh component of the same concrete type (for copies).
     virtual std::unique_ptr<Component> NewOfSameType() const = 0;
     // Names each field once; used to load from content, write back, and copy.
@@ -106,5 +112,16 @@ private:
     bool startQueued_ = false;
     int slot_ = -1;  // index in the engine's update list
 };
+
+// A step counts as the type's own when the type or a base between it and Component declares it:
+// the member pointer's class is the class that declares the member (taken inside the type, so
+// steps it keeps private count too).
+template <class FixedUpdateOf, class UpdateOf, class LateUpdateOf>
+constexpr unsigned FrameStepBits() {
+    using Inherited = void (Component::*)();
+    return (std::is_same_v<FixedUpdateOf, Inherited> ? 0u : Component::FRAME_STEP_FIXED_UPDATE) |
+           (std::is_same_v<UpdateOf, Inherited> ? 0u : Component::FRAME_STEP_UPDATE) |
+           (std::is_same_v<LateUpdateOf, Inherited> ? 0u : Component::FRAME_STEP_LATE_UPDATE);
+}
 
 }  // namespace wob

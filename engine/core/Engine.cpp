@@ -188,6 +188,7 @@ void Engine::Activate(Component* c) {
         if (dynamic_cast<Transform*>(c)) return;
         c->slot_ = static_cast<int>(behaviours_.size());
         behaviours_.push_back(c);
+        AddToStepLists(c);
         Guarded(c, "Awake", [c] { c->Awake(); });
         // Awake may have deactivated the object or disabled the component.
         if (!c->gameObject().activeInHierarchy_) return;
@@ -267,6 +268,7 @@ void Engine::MarkForDestroy(Object* obj, float delay) {
         Preorder(*go, tree);
         for (GameObject* g : tree) {
             g->destroyPending_ = true;
+            ++g->componentsVersion_;
             for (auto& c : g->components_) c->destroyPending_ = true;
         }
     } else if (auto* t = dynamic_cast<Transform*>(obj)) {
@@ -274,6 +276,7 @@ void Engine::MarkForDestroy(Object* obj, float delay) {
         return;
     } else {
         obj->destroyPending_ = true;
+        if (auto* c = dynamic_cast<Component*>(obj)) ++c->gameObject().componentsVersion_;
     }
     destroyQueue_.push_back(obj);
 }
@@ -283,6 +286,7 @@ void Engine::TearDownObject(GameObject* root) {
     Preorder(*root, tree);
     for (GameObject* g : tree) {
         g->destroyPending_ = true;
+        ++g->componentsVersion_;
         for (auto& c : g->components_) {
             c->destroyPending_ = true;
             StopRoutinesOf(c.get());
@@ -359,6 +363,7 @@ void Engine::DestroyComponentNow(Component* c) {
         behavioursHaveHoles_ = true;
     }
     startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
+    ++c->gameObject().componentsVersion_;
     auto& list = c->gameObject().components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
 }
@@ -394,10 +399,22 @@ void Engine::ProcessDestroys() {
     }
 }
 
+void Engine::AddToStepLists(Component* c) {
+    const unsigned steps = c->FrameSteps();
+    const unsigned bits[3] = {Component::FRAME_STEP_FIXED_UPDATE, Component::FRAME_STEP_UPDATE,
+                              Component::FRAME_STEP_LATE_UPDATE};
+    for (size_t k = 0; k < 3; ++k)
+        if (steps & bits[k]) stepLists_[k].push_back(c->slot_);
+}
+
 void Engine::CompactBehaviours() {
     if (behavioursHaveHoles_) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);
+        for (auto& list : stepLists_) list.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            behaviours_[i]->slot_ = static_cast<int>(i);
+            AddToStepLists(behaviours_[i]);
+        }
         behavioursHaveHoles_ = false;
     }
     if (objectsHaveHoles_) {
@@ -497,24 +514,47 @@ void Engine::ResumeRoutines(bool fixedStep) {
 
 HookId Engine::AddHook(FramePhase phase, std::function<void()> hook, int order) {
     const HookId id(nextHookId_++);
-    hooks_.push_back({id, phase, order, std::move(hook)});
-    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
+    auto owned = std::make_unique<Hook>();
+    owned->id = id;
+    owned->phase = phase;
+    owned->order = order;
+    owned->fn = std::move(hook);
+    hooks_.push_back(std::move(owned));
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
     return id;
 }
 
 void Engine::RemoveHook(HookId id) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
-                 hooks_.end());
+    for (auto& h : hooks_)
+        if (h->id == id) {
+            h->removed = true;
+            hooksRemoved_ = true;
+        }
+    if (hookDepth_ == 0) EraseRemovedHooks();
 }
 
+void Engine::EraseRemovedHooks() {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const auto& h) { return h->removed; }), hooks_.end());
+    hooksRemoved_ = false;
+}
+
+// The hooks of the phase as they stand when the pass begins: one added by a hook waits for the
+// next pass, one removed does not run again. The pass lists are kept, so a frame allocates none.
 void Engine::RunHooks(FramePhase phase) {
-    std::vector<std::function<void()>*> run;
+    const size_t depth = static_cast<size_t>(hookDepth_);
+    if (hookPasses_.size() <= depth) hookPasses_.resize(depth + 1);
+    hookPasses_[depth].clear();
     for (auto& h : hooks_)
-        if (h.phase == phase) run.push_back(&h.fn);
-    std::vector<std::function<void()>> copies;
-    copies.reserve(run.size());
-    for (auto* fn : run) copies.push_back(*fn);
-    for (auto& fn : copies) fn();
+        if (h->phase == phase && !h->removed) hookPasses_[depth].push_back(h.get());
+    struct PassGuard {
+        Engine& engine;
+        ~PassGuard() {
+            if (--engine.hookDepth_ == 0 && engine.hooksRemoved_) engine.EraseRemovedHooks();
+        }
+    } guard{*this};
+    ++hookDepth_;
+    for (size_t i = 0; i < hookPasses_[depth].size(); ++i)
+        if (Hook* h = hookPasses_[depth][i]; !h->removed) h->fn();
 }
 
 void Engine::RunStarts() {
@@ -530,11 +570,12 @@ void Engine::RunStarts() {
     }
 }
 
+// The components of one step's list that run now; those added during the pass wait for the next.
 template <class F>
-static void ForEachRunning(std::vector<Component*>& list, F&& f) {
-    size_t count = list.size();
+static void ForEachRunning(const std::vector<Component*>& behaviours, const std::vector<int>& slots, F&& f) {
+    size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
+        Component* c = behaviours[static_cast<size_t>(slots[i])];
         if (!c || !c->HasStarted() || !c->Enabled() || c->IsDestroyed() || !c->gameObject().ActiveInHierarchy())
             continue;
         f(c);
@@ -568,7 +609,7 @@ void Engine::Frame(float realDeltaTime) {
         budget -= fixed;
         time.inFixedStep = true;
         time.deltaTime = static_cast<float>(fixed);
-        ForEachRunning(behaviours_, [](Component* c) { Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+        ForEachRunning(behaviours_, stepLists_[0], [](Component* c) { Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
         RunHooks(FramePhase::Physics);
         ResumeRoutines(true);
         time.fixedTime += fixed;
@@ -578,10 +619,10 @@ void Engine::Frame(float realDeltaTime) {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
     RunStarts();
-    ForEachRunning(behaviours_, [](Component* c) { Guarded(c, "Update", [c] { c->Update(); }); });
+    ForEachRunning(behaviours_, stepLists_[1], [](Component* c) { Guarded(c, "Update", [c] { c->Update(); }); });
     ResumeRoutines(false);
     RunHooks(FramePhase::Tweens);
-    ForEachRunning(behaviours_, [](Component* c) { Guarded(c, "LateUpdate", [c] { c->LateUpdate(); }); });
+    ForEachRunning(behaviours_, stepLists_[2], [](Component* c) { Guarded(c, "LateUpdate", [c] { c->LateUpdate(); }); });
     RunHooks(FramePhase::Render);
     RunHooks(FramePhase::DebugDraw);
 

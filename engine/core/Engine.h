@@ -135,6 +135,7 @@ private:
         FramePhase phase;
         int order;
         std::function<void()> fn;
+        bool removed = false;  // freed once no hook pass is running (a hook may remove itself)
     };
     struct RoutineEntry {
         int id;
@@ -150,6 +151,7 @@ private:
     };
 
     void RunHooks(FramePhase phase);
+    void EraseRemovedHooks();
     void Activate(Component* c);
     void ActivateObjects(const std::vector<GameObject*>& objects);
     void RunStarts();
@@ -157,6 +159,7 @@ private:
     void CountDownDelayedDestroys();
     void ProcessDestroys();
     void CompactBehaviours();
+    void AddToStepLists(Component* c);
     void SendPauseNotices();
     void TearDownObject(GameObject* obj);
     void DeleteObject(GameObject* obj);
@@ -164,6 +167,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;
+    // For each per-frame step (FixedUpdate, Update, LateUpdate), the slots in `behaviours_` of
+    // the components whose type has code for it, in update order; rebuilt when slots move.
+    std::vector<int> stepLists_[3];
     bool behavioursHaveHoles_ = false;
     bool objectsHaveHoles_ = false;
     std::vector<Component*> startQueue_;
@@ -176,7 +182,10 @@ private:
     int nextSceneHandle_ = 1;
     std::vector<RoutineEntry> routines_;
     int nextRoutineId_ = 1;
-    std::vector<Hook> hooks_;
+    std::vector<std::unique_ptr<Hook>> hooks_;  // by order; a hook stays in place while it runs
+    std::vector<std::vector<Hook*>> hookPasses_;  // the hooks of each running pass, kept for reuse
+    int hookDepth_ = 0;
+    bool hooksRemoved_ = false;
     int nextHookId_ = 1;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
     struct LocalValueBase {

@@ -71,6 +71,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component,
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (configure) configure(*raw);
     if (Engine* e = Engine::TryCurrent()) e->OnComponentAdded(raw);
     return raw;

@@ -92,6 +92,9 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component is added to this object, marked for destruction or removed,
+    // so that a cache of what the object holds can tell it is out of date.
+    unsigned ComponentsVersion() const { return componentsVersion_; }
 
     // First active object with that name among the loaded scenes.
     static GameObject* Find(const std::string& name);
@@ -131,6 +134,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     int slot_ = -1;  // index in the engine's object list
+    unsigned componentsVersion_ = 0;
 };
 
 }  // namespace wob

@@ -27,6 +27,7 @@ void Transform::Recompute() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    inverseValid_ = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -51,7 +52,14 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
     Recompute();
     return localToWorld_;
 }
-Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    Recompute();
+    if (!inverseValid_) {
+        worldToLocal_ = localToWorld_.Inverse();
+        inverseValid_ = true;
+    }
+    return worldToLocal_;
+}
 
 Vector3 Transform::Position() const { return LocalToWorldMatrix().MultiplyPoint3x4(Vector3::zero); }
 void Transform::SetPosition(const Vector3& p) {

@@ -81,6 +81,9 @@ private:
 
     mutable bool dirty_ = true;
     mutable Matrix4x4 localToWorld_;
+    // The inverse of `localToWorld_`, made when first asked for after each recompute.
+    mutable Matrix4x4 worldToLocal_;
+    mutable bool inverseValid_ = false;
     mutable Quaternion worldRotation_;
 };
 

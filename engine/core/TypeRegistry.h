@@ -26,12 +26,17 @@ public:
 
 }  // namespace wob
 
-// Inside a concrete component class: names the type for content files and lets copies make
-// a new one. Abstract bases leave it out.
+// Inside a concrete component class: names the type for content files, lets copies make a new
+// one, and tells the frame which of the per-frame steps the type has code for. Abstract bases
+// leave it out.
 #define WOB_COMPONENT(Type)                                                                       \
 public:                                                                                           \
     static constexpr const char* TYPE_NAME = #Type;                                               \
     const char* TypeName() const override { return TYPE_NAME; }                                   \
+    unsigned FrameSteps() const override {                                                        \
+        return ::wob::FrameStepBits<decltype(&Type::FixedUpdate), decltype(&Type::Update),        \
+                                    decltype(&Type::LateUpdate)>();                               \
+    }                                                                                             \
     std::unique_ptr<::wob::Component> NewOfSameType() const override { return std::make_unique<Type>(); } \
                                                                                                   \
 private:

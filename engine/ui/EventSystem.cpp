@@ -92,7 +92,10 @@ void EventSystem::Process() {
         // A finger that vanished without an end (input reset) lets go of what it held.
         for (auto it = pointers_.begin(); it != pointers_.end();) {
             if (it->first != PointerEventData::MOUSE_POINTER && !seen.count(it->first)) {
-                if (it->second.pressed) Release(it->second);
+                if (it->second.pressed) {
+                    it->second.pointerCurrentRaycast = RaycastTop(it->second.position);
+                    Release(it->second);
+                }
                 it = pointers_.erase(it);
             } else {
                 ++it;
@@ -109,10 +112,15 @@ void EventSystem::Process() {
 void EventSystem::ProcessPointer(PointerEventData& d, Vector2 position, bool pressedNow, bool releasedNow) {
     d.delta = position - d.position;
     d.position = position;
-    // An idle pointer costs nothing; the over-interface test raycasts on its own.
+    // An idle pointer costs nothing; the over-interface test raycasts on its own. A held one
+    // only needs to know what it is over when it is pressed and when it lets go (the click),
+    // so a drag walks the interface on neither of the frames between.
     if (!pressedNow && !d.pressed) return;
-    GameObject* hit = RaycastTop(position);
-    d.pointerCurrentRaycast = hit;
+    GameObject* hit = nullptr;
+    if (pressedNow || releasedNow) {
+        hit = RaycastTop(position);
+        d.pointerCurrentRaycast = hit;
+    }
 
     if (pressedNow) {
         d.pressed = true;

@@ -15,7 +15,7 @@ struct PointerEventData {
     Vector2 position;
     Vector2 delta;                  // movement since the previous frame
     Vector2 pressPosition;
-    Ref<GameObject> pointerCurrentRaycast;  // topmost raycast target under the pointer
+    Ref<GameObject> pointerCurrentRaycast;  // topmost raycast target under the pointer at press and release
     Ref<GameObject> pointerPressRaycast;    // what was under it when it went down
     Ref<GameObject> pointerPress;           // the object that took the press (down or click handler)
     Ref<GameObject> pointerDrag;            // the object that takes drags

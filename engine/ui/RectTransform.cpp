@@ -6,6 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace wob {
 
@@ -40,12 +43,17 @@ wob::Rect RectTransform::ParentRect() const {
 }
 
 wob::Rect RectTransform::Rect() const {
-    if (Canvas* c = RootCanvasOn(gameObject())) {
-        const Vector2 size = c->Size();
-        return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
-    }
-    const Vector2 parentSize = ParentRect().Size();
-    const Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+    if (Canvas* c = RootCanvasOn(gameObject())) return CanvasRect(*c);
+    return RectIn(ParentRect());
+}
+
+wob::Rect RectTransform::CanvasRect(const Canvas& canvas) {
+    const Vector2 size = canvas.Size();
+    return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
+}
+
+wob::Rect RectTransform::RectIn(const wob::Rect& parentRect) const {
+    const Vector2 size = parentRect.Size() * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
@@ -66,8 +74,11 @@ void RectTransform::ApplyLayout() {
         c->Drive();
         return;
     }
+    ApplyLayoutIn(ParentRect());
+}
+
+void RectTransform::ApplyLayoutIn(const wob::Rect& parent) {
     Transform& t = transform();
-    const wob::Rect parent = ParentRect();
     const Vector2 anchorRef = LerpUnclamped(parent.PointAt(anchorMin), parent.PointAt(anchorMax), pivot);
     const Vector3 local = t.LocalPosition();
     const Vector2 localXY{local.x, local.y};
@@ -128,5 +139,26 @@ RectTransform& RectTransform::Of(GameObject& go) {
 }
 
 void RectTransform::OnEnable() { ForceLayout(); }
+
+void RectTransform::ObjectParts::Gather(const GameObject& go) {
+    version = go.ComponentsVersion();
+    canvas = nullptr;
+    mask = nullptr;
+    groups.clear();
+    graphics.clear();
+    for (const auto& owned : go.Components()) {
+        Component* c = owned.get();
+        if (c->IsDestroyed()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c)) graphics.push_back(g);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) groups.push_back(cg);
+        else if (auto* cv = dynamic_cast<Canvas*>(c); cv && !canvas) canvas = cv;
+        else if (auto* m = dynamic_cast<RectMask2D*>(c); m && !mask) mask = m;
+    }
+}
+
+const RectTransform::ObjectParts& RectTransform::Parts() const {
+    if (parts_.version != gameObject().ComponentsVersion()) parts_.Gather(gameObject());
+    return parts_;
+}
 
 }  // namespace wob

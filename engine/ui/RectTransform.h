@@ -1,5 +1,6 @@
 #pragma once
 #include <limits>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
@@ -9,6 +10,9 @@
 namespace wob {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class RectMask2D;
 
 // The rectangle of an interface element, laid out inside its parent's rectangle. It sits next to
 // the object's Transform and drives the Transform's local x and y; the Transform keeps z,
@@ -52,6 +56,24 @@ public:
     void ForceLayout();
     // Lays out this element assuming its parent is up to date (the canvas pass goes top-down).
     void ApplyLayout();
+    // The same two for an element that is not a root canvas, given its parent's rectangle (the
+    // canvas walk knows it, so nothing is looked up the chain).
+    void ApplyLayoutIn(const wob::Rect& parentRect);
+    wob::Rect RectIn(const wob::Rect& parentRect) const;
+    // A root canvas's rectangle: the window in canvas units, centred on the pivot.
+    static wob::Rect CanvasRect(const Canvas& canvas);
+
+    // What the canvas walk needs of an object, in component order, without the destroyed.
+    struct ObjectParts {
+        unsigned version = ~0u;  // the object's components version they were gathered at
+        Canvas* canvas = nullptr;  // the first canvas
+        RectMask2D* mask = nullptr;  // the first mask
+        std::vector<CanvasGroup*> groups;
+        std::vector<Graphic*> graphics;
+        void Gather(const GameObject& go);
+    };
+    // This element's object's parts, gathered again only when its components changed.
+    const ObjectParts& Parts() const;
 
     // Every interface object needs one; returns the existing one or adds it.
     static RectTransform& Of(GameObject& go);
@@ -64,6 +86,7 @@ private:
     // What the last layout wrote, to tell whether the fields or the Transform moved since.
     Vector2 syncedAnchored_{UNSET, UNSET};
     Vector2 syncedLocal_{UNSET, UNSET};
+    mutable ObjectParts parts_;
 };
 
 }  // namespace wob

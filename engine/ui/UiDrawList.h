@@ -63,7 +63,9 @@ struct UiDrawList {
 };
 
 // The list built in this frame's render phase for the current engine (empty when there is no
-// engine or no canvas). Valid until the next frame's build.
+// engine or no canvas). Valid until the next frame's build. Until the first call, the render
+// phase builds no list (nothing draws it), so the first call builds it from the interface as it
+// stands; from then on each render phase builds it.
 const UiDrawList& CurrentUiDrawList();
 
 }  // namespace wob

@@ -19,7 +19,7 @@ namespace wob {
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
     engine_.Service<EventSystem>();
     engine_.Service<FocusNavigation>();
-    renderHook_ = engine_.AddHook(FramePhase::Render, [this] { BuildDrawList(); }, RENDER_HOOK_ORDER);
+    renderHook_ = engine_.AddHook(FramePhase::Render, [this] { Render(); }, RENDER_HOOK_ORDER);
 }
 
 UiSystem::~UiSystem() { engine_.RemoveHook(renderHook_); }
@@ -56,35 +56,50 @@ void UiSystem::CollectRootCanvases(std::vector<Canvas*>& out) const {
 
 namespace {
 
-void VisitNode(GameObject& go, UiNodeState state, const std::function<void(Graphic&, const UiNodeState&)>& visit,
-               bool isRoot, UiSystem::WalkScratch& scratch, size_t depth) {
+// Lays out `go` given its parent's rectangle and visits its graphics, then its children's.
+void VisitNode(GameObject& go, UiNodeState state, const Rect& parentRect,
+               const std::function<void(Graphic&, const UiNodeState&)>& visit, bool isRoot,
+               UiSystem::WalkScratch& scratch, size_t depth) {
     if (!go.ActiveInHierarchy() || go.IsDestroyed()) return;
-    if (!isRoot)
-        if (Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->Enabled()) return;
+    if (scratch.levels.size() <= depth) scratch.levels.resize(depth + 1);
+    UiSystem::WalkScratch::Level& level = scratch.levels[depth];
     RectTransform* rt = go.GetComponent<RectTransform>();
-    if (rt) rt->ApplyLayout();
-    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+    const RectTransform::ObjectParts* parts = rt ? &rt->Parts() : nullptr;
+    if (!parts) {
+        level.looseParts.Gather(go);
+        parts = &level.looseParts;
+    }
+    if (!isRoot && parts->canvas && !parts->canvas->Enabled()) return;
+    // This element's rectangle is its children's parent rectangle; an object without one
+    // gives its children an empty one at the origin.
+    Rect rect;
+    if (rt && isRoot && parts->canvas) {
+        parts->canvas->Drive();
+        rect = RectTransform::CanvasRect(*parts->canvas);
+    } else if (rt) {
+        rt->ApplyLayoutIn(parentRect);
+        rect = rt->RectIn(parentRect);
+    }
+    for (CanvasGroup* g : parts->groups) {
         if (!g->Enabled()) continue;
         state.alpha *= g->alpha;
         state.interactable = state.interactable && g->interactable;
         state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
     }
-    if (rt)
-        if (RectMask2D* mask = go.GetComponent<RectMask2D>(); mask && mask->Enabled()) {
-            const Rect box = rt->WorldRect();
-            state.clip = state.clipped ? Rect::Intersect(state.clip, box) : box;
-            state.clipped = true;
-        }
-    for (const auto& c : go.Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroyed()) visit(*g, state);
+    if (rt && parts->mask && parts->mask->Enabled()) {
+        const Rect box = rt->WorldRect();
+        state.clip = state.clipped ? Rect::Intersect(state.clip, box) : box;
+        state.clipped = true;
+    }
+    for (Graphic* g : parts->graphics)
+        if (g->Enabled() && !g->IsDestroyed()) visit(*g, state);
     // A visit may re-parent or destroy; walk a copy and skip what went away.
-    if (scratch.children.size() <= depth) scratch.children.resize(depth + 1);
-    std::vector<Ref<GameObject>>& children = scratch.children[depth];
+    std::vector<Ref<GameObject>>& children = level.children;
     children.clear();
     for (Transform* child : go.transform().Children()) children.emplace_back(&child->gameObject());
     for (size_t i = 0; i < children.size(); ++i)
         if (GameObject* child = children[i].Get(); child && child->transform().Parent() == &go.transform())
-            VisitNode(*child, state, visit, false, scratch, depth + 1);
+            VisitNode(*child, state, rect, visit, false, scratch, depth + 1);
     children.clear();
 }
 
@@ -99,7 +114,7 @@ void UiSystem::Walk(const std::function<void(Graphic&, const UiNodeState&)>& vis
     for (size_t i = 0; i < scratch.roots.size(); ++i) {
         UiNodeState state;
         state.canvas = scratch.roots[i];
-        VisitNode(scratch.roots[i]->gameObject(), state, visit, true, scratch, 0);
+        VisitNode(scratch.roots[i]->gameObject(), state, Rect(), visit, true, scratch, 0);
     }
     if (outer) walking_ = false;
 }
@@ -108,7 +123,23 @@ void UiSystem::UpdateLayout() {
     Walk([](Graphic&, const UiNodeState&) {});
 }
 
+void UiSystem::Render() {
+    if (drawListWanted_) {
+        BuildDrawList();
+        return;
+    }
+    UpdateLayout();
+    drawListStale_ = true;
+}
+
+const UiDrawList& UiSystem::DrawList() {
+    drawListWanted_ = true;
+    if (drawListStale_) BuildDrawList();
+    return drawList_;
+}
+
 void UiSystem::BuildDrawList() {
+    drawListStale_ = false;
     drawList_.Clear();
     drawList_.screenWidth = Screen::width;
     drawList_.screenHeight = Screen::height;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiNodeState.h"
 
 namespace wob {
@@ -16,7 +17,8 @@ class Graphic;
 
 // The interface module of an engine: knows the enabled root canvases, lays them out, walks them
 // in draw order, and builds the frame's draw list in the render phase (before the renderer,
-// which draws the list after the cameras). Created by the first canvas or graphic.
+// which draws the list after the cameras) once something draws it. Created by the first canvas
+// or graphic.
 class UiSystem final : public EngineService {
 public:
     // Render-phase order: before the renderer's own hook (order 0) reads the list.
@@ -39,15 +41,23 @@ public:
     // above impose on it. Lays out as it goes.
     void Walk(const std::function<void(Graphic&, const UiNodeState&)>& visit);
 
+    // The render phase lays the canvases out and, once anything has asked for the draw list,
+    // builds it in the same walk. Until then nothing is drawn (a headless run), so the list is
+    // only built when asked for.
+    void Render();
     void BuildDrawList();
-    const UiDrawList& DrawList() const { return drawList_; }
+    const UiDrawList& DrawList();
 
     // Each level of a walk goes over a copy of its children, since a visit may re-parent or
     // destroy; the copies (and the list of roots) are kept from walk to walk, so a steady
     // frame's walk asks nothing of the allocator.
     struct WalkScratch {
+        struct Level {
+            std::vector<Ref<GameObject>> children;
+            RectTransform::ObjectParts looseParts;  // for an object without a RectTransform
+        };
         std::vector<Canvas*> roots;
-        std::deque<std::vector<Ref<GameObject>>> children;  // one per depth; a deque keeps them in place
+        std::deque<Level> levels;  // one per depth; a deque keeps them in place as it grows
     };
 
 private:
@@ -58,6 +68,8 @@ private:
     WalkScratch scratch_;
     bool walking_ = false;  // a visit that walks again gets scratch of its own
     UiDrawList drawList_;
+    bool drawListWanted_ = false;
+    bool drawListStale_ = false;  // the last render phase laid out without building the list
     HookId renderHook_;
 };
 

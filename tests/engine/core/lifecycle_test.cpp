@@ -187,5 +187,78 @@ TEST_F(Lifecycle, FindObjectOfTypeSkipsInactive) {
     EXPECT_EQ(GameObject::Find("b"), b);
 }
 
+// The frame only visits a component in the steps its type has code for; a step kept private, or
+// declared by a base between the type and Component, counts as the type's own.
+class StepsBase : public Component {
+public:
+    void LateUpdate() override { Recorder::Journal().push_back("base:LateUpdate"); }
+};
+class OnlyUpdate final : public Component {
+    WOB_COMPONENT(OnlyUpdate)
+private:
+    void Update() override { Recorder::Journal().push_back("only:Update"); }
+};
+class LateFromBase final : public StepsBase {
+    WOB_COMPONENT(LateFromBase)
+public:
+    void FixedUpdate() override { Recorder::Journal().push_back("late:FixedUpdate"); }
+};
+class NoSteps final : public Component {
+    WOB_COMPONENT(NoSteps)
+};
+
+TEST_F(Lifecycle, EachStepVisitsTheTypesThatHaveItInUpdateOrder) {
+    EXPECT_EQ(NoSteps().FrameSteps(), 0u);
+    EXPECT_EQ(OnlyUpdate().FrameSteps(), Component::FRAME_STEP_UPDATE);
+    EXPECT_EQ(LateFromBase().FrameSteps(), Component::FRAME_STEP_FIXED_UPDATE | Component::FRAME_STEP_LATE_UPDATE);
+
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<NoSteps>();
+    go->AddComponent<LateFromBase>();
+    go->AddComponent<OnlyUpdate>();
+    go->AddComponent<Recorder>();
+    engine.Frame(0.02f);
+    Recorder::Journal().clear();
+    engine.Frame(0.02f);
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"late:FixedUpdate", "r:FixedUpdate", "only:Update",
+                                                            "r:Update", "base:LateUpdate", "r:LateUpdate"}));
+
+    // A destroyed one leaves its lists; the others keep their order after the lists are rebuilt.
+    Object::Destroy(go->GetComponent<LateFromBase>());
+    engine.Frame(0.02f);
+    Recorder::Journal().clear();
+    go->AddComponent<LateFromBase>();
+    engine.Frame(0.02f);
+    Recorder::Journal().clear();
+    engine.Frame(0.02f);
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:FixedUpdate", "late:FixedUpdate", "only:Update",
+                                                            "r:Update", "r:LateUpdate", "base:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, AHookRemovedDuringItsPhaseDoesNotRunAndOneAddedWaitsForTheNextPass) {
+    std::vector<std::string> ran;
+    int second = 0, added = 0;
+    const int first = engine.AddHook(FramePhase::AfterFrame, [&] {
+        ran.push_back("first");
+        engine.RemoveHook(second);
+        if (!added) added = engine.AddHook(FramePhase::AfterFrame, [&] { ran.push_back("added"); });
+    });
+    second = engine.AddHook(FramePhase::AfterFrame, [&] { ran.push_back("second"); });
+    const int self = engine.AddHook(FramePhase::AfterFrame, [&] {
+        ran.push_back("self");
+        engine.RemoveHook(first);
+    });
+    engine.Frame(0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "self"}));
+    ran.clear();
+    engine.Frame(0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"self", "added"}));
+    engine.RemoveHook(self);
+    engine.RemoveHook(added);
+    ran.clear();
+    engine.Frame(0.02f);
+    EXPECT_TRUE(ran.empty());
+}
+
 }  // namespace
 }  // namespace wob::test
