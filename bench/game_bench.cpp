@@ -164,6 +164,7 @@ struct LevelPlay {
     int number = 0;
     Figures micros;       // per frame of play
     Figures allocations;  // per frame of play
+    size_t quietFrames = 0;  // frames of play that allocated nothing
     bool ended = false, won = false;
 };
 
@@ -194,6 +195,7 @@ std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
     LevelPlay play;
     play.number = level;
     play.micros = Summarise(std::move(micros));
+    play.quietFrames = static_cast<size_t>(std::count(allocs.begin(), allocs.end(), 0.0));
     play.allocations = Summarise(std::move(allocs));
     play.ended = run->RunEnded();
     const auto& key = run->stateManager.CurrentStateKey();
@@ -246,8 +248,8 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
                 init.median, init.p90);
 
     std::printf("Headless frames of play (up to %d a level, autopilot steering)\n", settings.playFrames);
-    std::printf("  %-8s %7s %10s %10s %10s %12s %12s\n", "level", "frames", "median us", "p90 us", "max us",
-                "allocs mean", "allocs max");
+    std::printf("  %-8s %7s %10s %10s %10s %12s %12s %12s\n", "level", "frames", "median us", "p90 us", "max us",
+                "allocs mean", "allocs max", "no-alloc %");
     std::vector<double> medians, allocMeans;
     for (size_t i = 0; i < levels.size(); i += static_cast<size_t>(settings.every)) {
         const std::optional<LevelPlay> play = PlayLevel(engine, levels[i], settings.playFrames);
@@ -255,15 +257,17 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
             std::printf("  Level%-3d did not start\n", levels[i]);
             continue;
         }
-        std::printf("  Level%-3d %7zu %10.1f %10.1f %10.1f %12.1f %12.0f%s\n", play->number, play->micros.count,
-                    play->micros.median, play->micros.p90, play->micros.max, play->allocations.mean,
-                    play->allocations.max, play->ended ? (play->won ? "  (won)" : "  (lost)") : "");
+        std::printf("  Level%-3d %7zu %10.1f %10.1f %10.1f %12.2f %12.0f %12.1f%s\n", play->number,
+                    play->micros.count, play->micros.median, play->micros.p90, play->micros.max,
+                    play->allocations.mean, play->allocations.max,
+                    100.0 * static_cast<double>(play->quietFrames) / static_cast<double>(play->micros.count),
+                    play->ended ? (play->won ? "  (won)" : "  (lost)") : "");
         medians.push_back(play->micros.median);
         allocMeans.push_back(play->allocations.mean);
     }
     const Figures m = Summarise(medians), a = Summarise(allocMeans);
     std::printf("  over %zu levels: frame median of medians %.1f us (worst level %.1f us); allocations per frame, "
-                "median of means %.1f (worst level %.1f)\n",
+                "median of means %.2f (worst level %.2f)\n",
                 m.count, m.median, m.max, a.median, a.max);
     engine.Shutdown();
     return 0;

@@ -54,12 +54,12 @@ int DebugUi::ScreenHeight() { return Screen::height; }
 
 DrawerId DebugUi::AddDrawer(Component& owner, std::function<void()> draw) {
     const DrawerId id(nextDrawerId_++);
-    drawers_.push_back({id, Ref<Component>(owner), std::move(draw)});
+    drawers_.push_back(std::make_shared<Drawer>(Drawer{id, Ref<Component>(owner), std::move(draw)}));
     return id;
 }
 
 void DebugUi::RemoveDrawer(DrawerId id) {
-    std::erase_if(drawers_, [id](const Drawer& d) { return d.id == id; });
+    std::erase_if(drawers_, [id](const auto& d) { return d->id == id; });
 }
 
 void DebugUi::Press(std::string_view buttonText) { presses_.emplace_back(buttonText); }
@@ -86,14 +86,16 @@ void DebugUi::EnsureFrame() {
 }
 
 void DebugUi::RunDrawers() {
-    // A drawer may add or remove drawers (a debug object spawning another): walk a copy.
-    std::vector<Drawer> list = drawers_;
-    for (Drawer& d : list) {
-        Component* owner = d.owner.Get();
+    // A drawer may add or remove drawers (a debug object spawning another): walk the list as it
+    // stood when the pass began.
+    pass_.assign(drawers_.begin(), drawers_.end());
+    for (const auto& d : pass_) {
+        Component* owner = d->owner.Get();
         if (!owner || !owner->IsActiveAndEnabled()) continue;
-        Engine::Guarded(owner, "debug draw", [&d] { d.draw(); });
+        Engine::Guarded(owner, "debug draw", [&d] { d->draw(); });
     }
-    std::erase_if(drawers_, [](const Drawer& d) { return !d.owner.Get(); });
+    pass_.clear();
+    std::erase_if(drawers_, [](const auto& d) { return !d->owner.Get(); });
 }
 
 void DebugUi::FinishFrame() {

@@ -111,7 +111,9 @@ private:
 
     Engine& engine_;
     std::unique_ptr<DebugUiOutput> output_;
-    std::vector<Drawer> drawers_;
+    // Shared, so a pass keeps a drawer alive while it runs even if it removes itself.
+    std::vector<std::shared_ptr<Drawer>> drawers_;
+    std::vector<std::shared_ptr<Drawer>> pass_;  // the drawers of the running pass, kept for reuse
     std::vector<DebugUiCall> frame_;
     std::vector<DebugUiCall> lastFrame_;
     std::vector<std::string> presses_;

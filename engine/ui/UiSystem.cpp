@@ -48,7 +48,8 @@ void UiSystem::CollectRootCanvases(std::vector<Canvas*>& out) const {
     for (Canvas* c : canvases_)
         if (c->IsActiveAndEnabled() && !c->IsDestroyed() && c->IsRootCanvas()) out.push_back(c);
     // Instance ids grow with creation, so among equal sorting orders the newer canvas is on top.
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Ids are unique, so the order is total (and std::sort, unlike a stable sort, needs no buffer).
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->GetInstanceID() < b->GetInstanceID();
     });

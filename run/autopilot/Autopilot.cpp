@@ -161,8 +161,8 @@ void Autopilot::LateUpdate() {
     q.speed = std::max(run->Speed(), 0.1f);
     q.steerSpeed = steerSpeed;
     const float ahead = std::max(minLookAhead, q.speed * lookAheadTime);
-    const std::vector<Sighting> sights = sense_.Look(*level, q.runnerS, 1.0f, ahead, options);
-    chosen_ = ChooseLane(sights, MeasureBody(*runner), q);
+    sense_.Look(*level, q.runnerS, 1.0f, ahead, options, sights_);
+    chosen_ = ChooseLane(sights_, MeasureBody(*runner), q);
     if (trace) Trace(*runner, q.runnerS, q.current);
 
     if (!commandSet_) {
@@ -182,7 +182,7 @@ void Autopilot::LateUpdate() {
         JumpModel jump;
         jump.startVelocity = runner->startVelocity;
         jump.gravity = runner->gravity;
-        if (JumpNow(sights, MeasureBody(*runner), q, chosen_, jump)) {
+        if (JumpNow(sights_, MeasureBody(*runner), q, chosen_, jump)) {
             Input::SetKey(KeyCode::Space, true);
             spaceHeld_ = true;
         }

@@ -49,6 +49,7 @@ private:
     void Trace(const Character& runner, float runnerS, float lane);
 
     RoadSense sense_;
+    std::vector<Sighting> sights_;  // this frame's look, its storage kept
     float waited_ = 0.0f;
     bool pressed_ = false;
     Vector2 pointer_;

@@ -157,10 +157,10 @@ RoadSense::Frame RoadSense::FrameOf(const Tracked& t) const {
     return f;
 }
 
-std::vector<Sighting> RoadSense::Look(Level& level, float runnerS, float behind, float ahead,
-                                      const Options& options) {
+void RoadSense::Look(Level& level, float runnerS, float behind, float ahead, const Options& options,
+                     std::vector<Sighting>& out) {
     if (level_.Get() != &level) Build(level);
-    std::vector<Sighting> out;
+    out.clear();
     // Far-off elements are passed over without their shapes; moving ones farther out than
     // this could still swing in, so the margin is generous.
     constexpr float SLACK = 10.0f;
@@ -182,7 +182,6 @@ std::vector<Sighting> RoadSense::Look(Level& level, float runnerS, float behind,
     out.erase(std::remove_if(out.begin(), out.end(),
                              [&](const Sighting& s) { return s.s1 < runnerS - behind || s.s0 > runnerS + ahead; }),
               out.end());
-    return out;
 }
 
 void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, const Options& options,

@@ -46,8 +46,10 @@ public:
 
     // Forgets the level read before (a new run).
     void Reset();
-    // Sightings between `behind` and `ahead` units around `runnerS` on `level`.
-    std::vector<Sighting> Look(Level& level, float runnerS, float behind, float ahead, const Options& options);
+    // Sightings between `behind` and `ahead` units around `runnerS` on `level`, into `out` (its
+    // storage kept from look to look, so steering asks nothing of the allocator).
+    void Look(Level& level, float runnerS, float behind, float ahead, const Options& options,
+              std::vector<Sighting>& out);
 
     // Worth of touching an element of `kind` (gates: `feeding`; colour rows: `colourLevel`).
     static float Worth(ElementKind kind, const Options& options, bool feeding = false, int colourLevel = 0);

@@ -237,14 +237,14 @@ TEST_F(Lifecycle, EachStepVisitsTheTypesThatHaveItInUpdateOrder) {
 
 TEST_F(Lifecycle, AHookRemovedDuringItsPhaseDoesNotRunAndOneAddedWaitsForTheNextPass) {
     std::vector<std::string> ran;
-    int second = 0, added = 0;
-    const int first = engine.AddHook(FramePhase::AfterFrame, [&] {
+    HookId second, added;
+    const HookId first = engine.AddHook(FramePhase::AfterFrame, [&] {
         ran.push_back("first");
         engine.RemoveHook(second);
         if (!added) added = engine.AddHook(FramePhase::AfterFrame, [&] { ran.push_back("added"); });
     });
     second = engine.AddHook(FramePhase::AfterFrame, [&] { ran.push_back("second"); });
-    const int self = engine.AddHook(FramePhase::AfterFrame, [&] {
+    const HookId self = engine.AddHook(FramePhase::AfterFrame, [&] {
         ran.push_back("self");
         engine.RemoveHook(first);
     });
