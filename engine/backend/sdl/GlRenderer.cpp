@@ -24,6 +24,9 @@ constexpr int kLitFloats = 12;          // position 3, normal 3, uv 2, colour 4
 constexpr long long kKeepFrames = 600;  // unused GPU copies go after about ten seconds
 constexpr int kTextPixels = 64;         // 3D text is rasterised at this size and scaled
 constexpr int GLYPH_MODE = 2;           // the sprite shader's mode for glyph pages
+// Meshes of up to this many vertices with a plain material are drawn together with the others
+// of their material (boxes, small balls: most of the scenery).
+constexpr int kBatchVertices = 64;
 
 template <class FogUniforms>
 void FindFog(GLuint p, FogUniforms& u) {
@@ -80,6 +83,9 @@ GlRenderer::~GlRenderer() {
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
         glDeleteTextures(1, &t.texture);
     }
+    glDeleteVertexArrays(1, &batchVao_);
+    glDeleteBuffers(1, &batchVbo_);
+    glDeleteBuffers(1, &batchEbo_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteVertexArrays(1, &skyVao_);
@@ -128,6 +134,14 @@ bool GlRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
 
+    glGenVertexArrays(1, &batchVao_);
+    glGenBuffers(1, &batchVbo_);
+    glGenBuffers(1, &batchEbo_);
+    glBindVertexArray(batchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchEbo_);
+    LitAttributes();
+
     const float tri[] = {-1, -1, 3, -1, -1, 3};  // one triangle over the whole view
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVbo_);
@@ -166,6 +180,19 @@ void GlRenderer::SetDrawableSize(int width, int height) {
 
 // ---------------------------------------------------------------- GPU copies
 
+// The lit program's vertex layout, on the bound vertex array and array buffer.
+void GlRenderer::LitAttributes() {
+    const GLsizei stride = kLitFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+}
+
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
     GpuMesh& g = meshes_[mesh.Id()];
     g.lastUsed = frame_;
@@ -177,15 +204,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        const GLsizei stride = kLitFloats * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+        LitAttributes();
     }
     g.version = mesh.Version();
     const auto& v = mesh.Vertices();
@@ -220,6 +239,10 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
                      " vertices; they are not drawn");
         reportedMeshes_[mesh.Id()] = true;
     }
+    if (count <= kBatchVertices)
+        g.indices = indices;
+    else
+        g.indices.clear();
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
@@ -415,18 +438,66 @@ void GlRenderer::BindTextureUnit(int unit, const std::shared_ptr<Texture>& textu
     glBindTexture(GL_TEXTURE_2D, texture ? TextureFor(*texture) : fallback);
 }
 
-void GlRenderer::DrawMesh(const DrawItem& item) {
-    GpuMesh* g = MeshFor(*item.mesh);
-    if (item.subMesh >= static_cast<int>(g->ranges.size())) return;
-    const auto [first, count] = g->ranges[static_cast<size_t>(item.subMesh)];
-    if (count == 0) return;
+bool GlRenderer::Batchable(const DrawItem& item) {
     const Material& m = *item.material;
-    // A lawn draws with the grass program, then the lit one is back for the next item.
+    return item.kind == DrawItem::Kind::Mesh && item.mesh->VertexCount() <= kBatchVertices && !m.backFacesOnly &&
+           m.shader != "Grass";
+}
+
+void GlRenderer::DrawBatches() {
+    // One draw per material, in the order each material first came (near to far), each item in
+    // the order it came.
+    batchDone_.assign(batched_.size(), 0);
+    for (size_t start = 0; start < batched_.size(); ++start) {
+        if (batchDone_[start]) continue;
+        const Material* material = batched_[start]->material;
+        batchLit_.clear();
+        batchIndices_.clear();
+        for (size_t at = start; at < batched_.size(); ++at) {
+            if (batchDone_[at] || batched_[at]->material != material) continue;
+            batchDone_[at] = 1;
+            const DrawItem& item = *batched_[at];
+            const Mesh& mesh = *item.mesh;
+            GpuMesh* g = MeshFor(mesh);  // checks the triangles (and keeps them) once per change
+            if (item.subMesh >= static_cast<int>(g->ranges.size())) continue;
+            const auto [first, count] = g->ranges[static_cast<size_t>(item.subMesh)];
+            if (count == 0 || g->indices.size() < static_cast<size_t>(first + count)) continue;
+            // Moved into the world here, as the vertex stage would with this item's matrices.
+            const Matrix4x4 n = item.model.Inverse().Transpose();
+            const auto base = static_cast<uint32_t>(batchLit_.size() / kLitFloats);
+            const auto& v = mesh.Vertices();
+            const bool normals = mesh.HasValidNormals(), uv = mesh.HasValidUv(), colors = mesh.HasValidColors();
+            for (size_t i = 0; i < v.size(); ++i) {
+                const Vector3 p = item.model.MultiplyPoint3x4(v[i]);
+                const Vector3 nn = n.MultiplyVector(normals ? mesh.Normals()[i] : Vector3::up);
+                const Vector2 t = uv ? mesh.Uv()[i] : Vector2();
+                const Color c = colors ? mesh.Colors()[i] : Color::white;
+                const float vertex[kLitFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a};
+                batchLit_.insert(batchLit_.end(), vertex, vertex + kLitFloats);
+            }
+            for (int k = first; k < first + count; ++k) batchIndices_.push_back(base + g->indices[static_cast<size_t>(k)]);
+        }
+        if (!batchIndices_.empty()) {
+            UseMaterial(litU_, *material, Matrix4x4::identity);
+            glBindVertexArray(batchVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchLit_.size() * sizeof(float)), batchLit_.data(),
+                         GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
+                         batchIndices_.data(), GL_STREAM_DRAW);
+            const auto count = static_cast<GLsizei>(batchIndices_.size());
+            stats_.triangles += count / 3;
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+        }
+    }
+    batched_.clear();
+}
+
+void GlRenderer::UseMaterial(const LitUniforms& u, const Material& m, const Matrix4x4& model) {
     const bool lawn = m.shader == "Grass";
-    const LitUniforms& u = lawn ? grassLitU_ : litU_;
-    if (lawn) glUseProgram(grass_);
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
-    const Matrix4x4 n = item.model.Inverse().Transpose();
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, model.m);
+    const Matrix4x4 n = model.Inverse().Transpose();
     const float normal[9] = {n.m[0], n.m[1], n.m[2], n.m[4], n.m[5], n.m[6], n.m[8], n.m[9], n.m[10]};
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
     if (lawn) {
@@ -454,6 +525,19 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
         glBindTexture(GL_TEXTURE_2D, white_);
         glUniform1i(u.hasTexture, 0);
     }
+}
+
+void GlRenderer::DrawMesh(const DrawItem& item) {
+    GpuMesh* g = MeshFor(*item.mesh);
+    if (item.subMesh >= static_cast<int>(g->ranges.size())) return;
+    const auto [first, count] = g->ranges[static_cast<size_t>(item.subMesh)];
+    if (count == 0) return;
+    const Material& m = *item.material;
+    // A lawn draws with the grass program, then the lit one is back for the next item.
+    const bool lawn = m.shader == "Grass";
+    const LitUniforms& u = lawn ? grassLitU_ : litU_;
+    if (lawn) glUseProgram(grass_);
+    UseMaterial(u, m, item.model);
     glBindVertexArray(g->vao);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
     if (m.backFacesOnly) {
@@ -616,7 +700,13 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     UseLit(view, frame);
-    for (const DrawItem& item : view.opaque) DrawMesh(item);
+    for (const DrawItem& item : view.opaque) {
+        if (Batchable(item))
+            batched_.push_back(&item);
+        else
+            DrawMesh(item);
+    }
+    DrawBatches();
     if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
 
     glEnable(GL_BLEND);

@@ -62,6 +62,7 @@ private:
         GLuint vao = 0, vbo = 0, ebo = 0;
         unsigned version = 0;
         std::vector<std::pair<int, int>> ranges;  // first index and count, per sub-mesh
+        std::vector<uint32_t> indices;            // kept for meshes small enough to batch
         long long lastUsed = 0;
     };
     struct GpuTexture {
@@ -98,6 +99,13 @@ private:
     void BindTarget(const CameraView& view);
     void DrawSky(const CameraView& view);
     void DrawMesh(const DrawItem& item);
+    // A material's uniforms and textures for the lit (or lawn) program, with this model matrix.
+    void UseMaterial(const LitUniforms& u, const Material& m, const Matrix4x4& model);
+    // Small meshes with a plain material: collected in `batched_` and drawn by `DrawBatches`, one
+    // draw per material, their vertices moved into the world on the CPU.
+    static bool Batchable(const DrawItem& item);
+    void DrawBatches();
+    static void LitAttributes();
     void DrawShadows(const CameraView& view);
     void DrawText(const DrawItem& item);
     void DrawParticles(const DrawItem& item, const CameraView& view);
@@ -122,6 +130,11 @@ private:
     SkyUniforms skyU_{};
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, white_ = 0, black_ = 0;
     std::vector<SpriteVertex> batch_;
+    std::vector<const DrawItem*> batched_;
+    std::vector<char> batchDone_;
+    std::vector<float> batchLit_;
+    std::vector<uint32_t> batchIndices_;
+    GLuint batchVao_ = 0, batchVbo_ = 0, batchEbo_ = 0;
     struct TextLine {
         const uint32_t* begin;
         const uint32_t* end;
