@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/EngineLocal.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -15,9 +16,11 @@ bool GameConst::IsElementLayer(int layer) const {
 }
 
 GameConst& GameConst::Data() {
-    // Kept in a static so every later access sees the same asset, loaded or default.
-    static const std::shared_ptr<GameConst> kept = LoadFromResources();
-    return *kept;
+    // Kept for the engine so every later access sees the same asset, loaded or default.
+    static const EngineLocal<std::shared_ptr<GameConst>> kept{"GameConst.data"};
+    std::shared_ptr<GameConst>& data = kept.Get();
+    if (!data) data = LoadFromResources();
+    return *data;
 }
 
 std::shared_ptr<GameConst> GameConst::LoadFromResources() {

@@ -7,7 +7,7 @@
 namespace wob {
 
 // The "GameConst" data asset (content/GameConst.json): the layer settings the collision code
-// needs, edited with the scenes. Loaded once, on first use of `Data()`.
+// needs, edited with the scenes. Loaded once per engine, on first use of `Data()`.
 class GameConst final : public DataAsset {
     WOB_DATA_ASSET(GameConst)
 public:

@@ -2,6 +2,7 @@
 #include <string_view>
 #include <cassert>
 #include <functional>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -15,6 +16,8 @@ namespace wob {
 // does not depend on how symbols are shared between libraries. A name asked for with two
 // different types is logged as an error.
 int EngineLocalSlot(std::string_view name, const std::type_info& type);
+// Logs that a per-engine value was used while no engine runs.
+void EngineLocalWithoutEngine(int slot);
 
 // A value each engine keeps its own of: made the first time code running under an engine
 // asks for it (a copy of `initial`, or value-initialised when none is given), gone when that
@@ -30,33 +33,45 @@ public:
     EngineLocal(const EngineLocal&) = delete;
     EngineLocal& operator=(const EngineLocal&) = delete;
 
-    // The current engine's value; there must be an engine.
-    T& Get() const { return In(Engine::Current()); }
+    // The current engine's value. With no engine running (a mistake, logged) a fresh copy
+    // of the initial value that no engine ever sees: reads give the initial value, writes are lost.
+    T& Get() const {
+        if (Engine* engine = Engine::TryCurrent()) return In(*engine);
+        EngineLocalWithoutEngine(slot_);
+        outside_.emplace(Initial());
+        return *outside_;
+    }
     // The current engine's value, or null when no engine runs.
     T* TryGet() const {
         Engine* engine = Engine::TryCurrent();
         return engine ? &In(*engine) : nullptr;
     }
     T& In(Engine& engine) const {
-        return engine.Local<T>(slot_, [this]() -> T {
-            if (make_) return make_();
-            return T{};
-        });
+        return engine.Local<T>(slot_, [this] { return Initial(); });
+    }
+    // The current engine's value back to the initial one; nothing to do without an engine.
+    void Reset() const {
+        if (T* value = TryGet()) *value = Initial();
     }
 
     // Read and written like the plain static it stands for: `XCount = 1`, `"X" + to_string(XCount)`.
     operator T&() const { return Get(); }
-    template <class U>
-    const EngineLocal& operator=(U&& value) const {
-        Get() = std::forward<U>(value);
+    const EngineLocal& operator=(T value) const {
+        Get() = std::move(value);
         return *this;
     }
     T& operator*() const { return Get(); }
     T* operator->() const { return &Get(); }
 
 private:
+    T Initial() const {
+        if (make_) return make_();
+        return T{};
+    }
+
     int slot_;
     std::function<T()> make_;  // empty: value-initialised
+    mutable std::optional<T> outside_;
 };
 
 // The current engine's reference to one object of type T (the screen open now, the run being

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/log/Log.h"
 #include "engine/input/InputService.h"
 
@@ -66,10 +67,9 @@ struct State {
     bool anyPad = false;
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+// Each engine reads its own input: what one engine's run was fed is gone with it.
+const EngineLocal<State> inputState{"Input.state"};
+State& S() { return inputState.Get(); }
 
 // Whoever feeds input makes sure the current engine takes it in every frame.
 void EnsureService() {
@@ -199,7 +199,7 @@ void Input::BeginFrame() {
                     s.fingers.end());
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() { inputState.Reset(); }
 
 void Input::SetMouseButton(int button, bool down) {
     EnsureService();

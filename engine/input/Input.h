@@ -50,7 +50,8 @@ public:
 
     // Takes in what was fed since the last call. The input service calls it once per frame.
     static void BeginFrame();
-    // Forgets everything, fed and current (a new engine starts from a still input).
+    // Forgets everything the current engine was fed and reads (a new engine starts from a
+    // still input of its own).
     static void Reset();
 
     // ---- feeding (window backend, tests) ----

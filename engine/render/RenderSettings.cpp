@@ -39,7 +39,7 @@ float RenderSettings::FullFogDistance() {
         case FogMode::Linear:
             // An end before the start thins the fog with distance instead.
             return fogEndDistance >= fogStartDistance || std::fabs(fogEndDistance - fogStartDistance) < 1e-6f
-                       ? std::max(fogEndDistance, 0.0f)
+                       ? std::max<float>(fogEndDistance, 0.0f)
                        : NONE;
         case FogMode::Exponential: return fogDensity > 0.0f ? ln512 / fogDensity : NONE;
         case FogMode::ExponentialSquared: return fogDensity > 0.0f ? std::sqrt(ln512) / fogDensity : NONE;
@@ -48,15 +48,10 @@ float RenderSettings::FullFogDistance() {
 }
 
 void RenderSettings::Reset() {
-    ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};
-    fog = false;
-    fogMode = FogMode::Linear;
-    fogColor = {0.5f, 0.5f, 0.5f, 1.0f};
-    fogStartDistance = 0.0f;
-    fogEndDistance = 300.0f;
-    fogDensity = 0.01f;
-    skyTopColor = {0.36f, 0.62f, 0.93f, 1.0f};
-    skyHorizonColor = {0.80f, 0.90f, 0.98f, 1.0f};
+    for (const auto* color : {&ambientLight, &fogColor, &skyTopColor, &skyHorizonColor}) color->Reset();
+    for (const auto* number : {&fogStartDistance, &fogEndDistance, &fogDensity}) number->Reset();
+    fog.Reset();
+    fogMode.Reset();
 }
 
 }  // namespace wob

@@ -34,10 +34,10 @@ struct Kind {
     Resources::Decoder decode;
 };
 
+// The program's: where its content lies, and the loader of each kind.
 struct State {
     fs::path root = DEFAULT_ROOT;
     std::map<std::type_index, Kind> kinds;
-    std::map<std::string, std::shared_ptr<Asset>> assets;  // by "<extension>|<path>"
 };
 
 State& S() {
@@ -45,13 +45,32 @@ State& S() {
     return state;
 }
 
-// Templates are engine objects, so each engine keeps its own; they go with it.
-class TemplateCache final : public EngineService {
+// What one engine has loaded; it goes with the engine, and the next one reads its content
+// afresh. Templates are engine objects; assets are kept per engine too.
+class LoadedContent final : public EngineService {
 public:
-    explicit TemplateCache(Engine&) {}
+    explicit LoadedContent(Engine&) {}
     std::map<std::string, Ref<GameObject>> byPath;
     std::set<std::string> loading;
+    std::map<std::string, std::shared_ptr<Asset>> assets;  // by "<extension>|<path>"
 };
+
+// The assets the current engine keeps; null with no engine running, when a load is not kept.
+std::map<std::string, std::shared_ptr<Asset>>* KeptAssets() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? &engine->Service<LoadedContent>().assets : nullptr;
+}
+
+std::shared_ptr<Asset> FindKept(const std::string& key) {
+    auto* kept = KeptAssets();
+    if (!kept) return nullptr;
+    auto it = kept->find(key);
+    return it == kept->end() ? nullptr : it->second;
+}
+
+void Keep(const std::string& key, const std::shared_ptr<Asset>& asset) {
+    if (auto* kept = KeptAssets()) (*kept)[key] = asset;
+}
 
 std::string TypeLabel(const std::type_info& type) {
     int status = 0;
@@ -106,8 +125,7 @@ std::shared_ptr<Asset> DecodeFont(const std::string& bytes, const std::string& f
 
 std::shared_ptr<Asset> LoadData(const std::string& path, const std::type_info& type) {
     const std::string key = ".json|" + path;
-    std::shared_ptr<DataAsset> asset;
-    if (auto it = S().assets.find(key); it != S().assets.end()) asset = std::dynamic_pointer_cast<DataAsset>(it->second);
+    std::shared_ptr<DataAsset> asset = std::dynamic_pointer_cast<DataAsset>(FindKept(key));
     if (!asset) {
         std::string file;
         std::optional<nlohmann::json> j = Resources::ReadJson(path, &file);
@@ -130,7 +148,7 @@ std::shared_ptr<Asset> LoadData(const std::string& path, const std::type_info& t
             return nullptr;
         }
         asset->resourcePath = path;
-        S().assets[key] = asset;
+        Keep(key, asset);
     }
     if (type != typeid(DataAsset) && std::type_index(typeid(*asset)) != std::type_index(type)) {
         Log::Warning("Resources: " + path + " is a " + asset->TypeName() + ", not a " + TypeLabel(type));
@@ -182,7 +200,7 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
         Log::Error("Resources: template " + path + " asked for without a running engine");
         return nullptr;
     }
-    auto& cache = engine->Service<TemplateCache>();
+    auto& cache = engine->Service<LoadedContent>();
     if (auto it = cache.byPath.find(path); it != cache.byPath.end()) {
         if (GameObject* root = it->second.Get()) return root;
         cache.byPath.erase(it);
@@ -206,7 +224,7 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
 
 std::string Resources::TemplatePath(const GameObject* root) {
     Engine* engine = Engine::TryCurrent();
-    auto* cache = engine ? engine->FindService<TemplateCache>() : nullptr;
+    auto* cache = engine ? engine->FindService<LoadedContent>() : nullptr;
     if (!cache || !root) return "";
     for (const auto& [path, ref] : cache->byPath)
         if (ref.Get() == root) return path;
@@ -224,7 +242,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::
     // One file can be read as several kinds (a picture as a texture and as a sprite): each kind
     // keeps its own cache entry.
     const std::string key = kind.extension + "|" + TypeLabel(type) + "|" + path;
-    if (auto it = S().assets.find(key); it != S().assets.end()) return it->second;
+    if (std::shared_ptr<Asset> kept = FindKept(key)) return kept;
     std::optional<fs::path> file = Locate(path, kind.extension);
     if (!file) return nullptr;
     std::string bytes;
@@ -241,15 +259,15 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::
         return nullptr;
     }
     asset->resourcePath = path;
-    S().assets[key] = asset;
+    Keep(key, asset);
     return asset;
 }
 
 void Resources::UnloadAll() {
-    S().assets.clear();
     Engine* engine = Engine::TryCurrent();
-    auto* cache = engine ? engine->FindService<TemplateCache>() : nullptr;
+    auto* cache = engine ? engine->FindService<LoadedContent>() : nullptr;
     if (!cache) return;
+    cache->assets.clear();
     for (auto& [path, ref] : cache->byPath)
         if (GameObject* root = ref.Get()) engine->DestroyTemplate(root);
     cache->byPath.clear();
@@ -257,7 +275,7 @@ void Resources::UnloadAll() {
 
 void Resources::UnloadTemplate(const std::string& path) {
     Engine* engine = Engine::TryCurrent();
-    auto* cache = engine ? engine->FindService<TemplateCache>() : nullptr;
+    auto* cache = engine ? engine->FindService<LoadedContent>() : nullptr;
     if (!cache) return;
     auto it = cache->byPath.find(path);
     if (it == cache->byPath.end()) return;

@@ -20,10 +20,11 @@ class GameObject;
 // assets are ".json", pictures ".png", clips ".wav", fonts ".ttf". A bad path (see
 // `ResourcePath`) is refused with a log line and reads as missing; a missing file logs
 // "Not found <path>"; a malformed file logs its name and the problem. Loaded things are cached by
-// path; failures are not, so a later request tries again.
+// path in the current engine, and go with it (loads with no engine running are not kept);
+// failures are not cached, so a later request tries again. The root is the program's.
 class Resources {
 public:
-    // A new root drops everything cached from the old one (assets, and the current engine's templates).
+    // A new root drops everything the current engine cached from the old one.
     static void SetRoot(const std::filesystem::path& dir);
     static const std::filesystem::path& Root();
 
@@ -49,7 +50,7 @@ public:
     // True when `path` + `extension` is an acceptable, existing file. Logs nothing.
     static bool Exists(const std::string& path, const std::string& extension = ".json");
 
-    // Drops every cached asset and destroys the current engine's cached templates.
+    // Drops the current engine's cached assets and destroys its cached templates.
     static void UnloadAll();
     // Destroys the current engine's cached template for `path`, if any; the next load builds it
     // again. Copies made from it are not touched.

@@ -132,8 +132,8 @@ void Toasts::BuildDrawList() {
     if (showing_.empty() || alpha <= 0.0f) return;
     if (!disc_) disc_ = MakeDisc();
 
-    const float w = static_cast<float>(std::max(Screen::width, 1));
-    const float h = static_cast<float>(std::max(Screen::height, 1));
+    const float w = static_cast<float>(std::max<int>(Screen::width, 1));
+    const float h = static_cast<float>(std::max<int>(Screen::height, 1));
     const float scale = std::sqrt((w / REFERENCE_WIDTH) * (h / REFERENCE_HEIGHT));
     int lines = 1, longest = 0, current = 0;
     for (size_t i = 0, start = 0; i <= showing_.size(); ++i)

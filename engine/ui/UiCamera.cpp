@@ -16,8 +16,8 @@ void UiCamera::Serialize(Archive& ar) { ar.Field("distance", distance); }
 void UiCamera::Align() {
     Camera* camera = GetComponent<Camera>();
     if (!camera) return;
-    const float w = static_cast<float>(std::max(Screen::width, 1));
-    const float h = static_cast<float>(std::max(Screen::height, 1));
+    const float w = static_cast<float>(std::max<int>(Screen::width, 1));
+    const float h = static_cast<float>(std::max<int>(Screen::height, 1));
     const float reach = std::max(distance, 1.0f);
     camera->orthographic = true;
     camera->orthographicSize = 0.5f * h;

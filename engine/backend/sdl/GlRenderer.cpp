@@ -41,7 +41,7 @@ void FindFog(GLuint p, FogUniforms& u) {
 // `sky`: the view draws the sky, so the fog fades into it.
 template <class FogUniforms>
 void SetFog(const FogUniforms& u, bool on, bool sky) {
-    glUniform1i(u.mode, on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
+    glUniform1i(u.mode, on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode.Get()) : 0);
     const Color& c = RenderSettings::fogColor;
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
     glUniform3f(u.params, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);

@@ -212,6 +212,7 @@ TEST_F(RenderModelTest, FogHidesWhatLiesPastItsEnd) {
 }
 
 TEST(RenderSettingsFog, FullFogLeavesLessThanHalfAColourStep) {
+    Engine engine;  // the settings are the engine's
     RenderSettings::Reset();
     EXPECT_EQ(RenderSettings::FullFogDistance(), std::numeric_limits<float>::infinity()) << "fog off";
     RenderSettings::fog = true;
@@ -310,6 +311,7 @@ TEST_F(RenderModelTest, ParticleBurstLivesAndEnds) {
 }
 
 TEST(RenderSettingsFog, FactorPerMode) {
+    Engine engine;  // the settings are the engine's
     RenderSettings::Reset();
     RenderSettings::fog = true;
     RenderSettings::fogStartDistance = 10;

@@ -19,7 +19,11 @@
 
 #include "FixtureRoot.h"
 #include "engine/core/Archive.h"
+#include "engine/core/Engine.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/DataAsset.h"
 #include "engine/resources/Font.h"
@@ -58,6 +62,7 @@ std::string Png(int w, int h, const std::vector<uint8_t>& rgba) {
 }
 
 TEST(DataAssets, LoadByTypeNameWithDefaultsForAbsentFields) {
+    Engine engine;  // which keeps what is loaded
     FixtureRoot root;
     Log::Clear();
     auto c = Resources::Load<TestConst>("TestConst");
@@ -100,6 +105,7 @@ TEST(DataAssets, WrongUnknownOrUntypedFilesAreLogged) {
 }
 
 TEST(Pictures, PngsDecodeAndBadOnesAreRefused) {
+    Engine engine;  // which keeps what is loaded
     FixtureRoot root;
     // 3 × 2: the top row red, green, blue; the bottom row white.
     std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
@@ -187,6 +193,50 @@ TEST(Fonts, TrueTypeFilesAreCheckedAndNamed) {
     Log::Clear();
     EXPECT_EQ(Resources::Load<Font>("Fonts/Fake"), nullptr);
     EXPECT_TRUE(Log::Contains("Fake.ttf: its table directory is cut short", LogLevel::Warning));
+}
+
+// What one engine's run set (the window, the look, the keys held, what it loaded) is not seen
+// by the next engine in the process.
+TEST(PerEngine, ScreenLookInputAndLoadedAssetsStartAfreshWithEachEngine) {
+    FixtureRoot root;
+    std::shared_ptr<TestConst> firstLoad;
+    {
+        Engine first;
+        Screen::SetSize(1080, 1920);
+        Screen::dpi = 320.0f;
+        RenderSettings::fog = true;
+        RenderSettings::fogColor = Color(1, 0, 0, 1);
+        Input::SetKey(KeyCode::Space, true);
+        Input::BeginFrame();
+        ASSERT_TRUE(Input::GetKey(KeyCode::Space));
+        firstLoad = Resources::Load<TestConst>("TestConst");
+        ASSERT_TRUE(firstLoad);
+        firstLoad->speed = 99.0f;
+        ASSERT_EQ(Resources::Load<TestConst>("TestConst"), firstLoad);
+    }
+    Log::Clear();
+    Engine second;
+    EXPECT_EQ(Screen::width, 540);
+    EXPECT_EQ(Screen::height, 960);
+    EXPECT_FLOAT_EQ(Screen::dpi, 160.0f);
+    EXPECT_FALSE(RenderSettings::fog);
+    EXPECT_EQ(RenderSettings::fogColor.Get(), Color(0.5f, 0.5f, 0.5f, 1.0f));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    auto again = Resources::Load<TestConst>("TestConst");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, firstLoad);
+    EXPECT_FLOAT_EQ(again->speed, 2.5f) << "read from the file again, not the first engine's copy";
+    EXPECT_EQ(Log::Entries().size(), 0u);
+}
+
+// With no engine running, a per-engine setting reads as its initial value and says why.
+TEST(PerEngine, ASettingUsedWithoutAnEngineReadsItsInitialValue) {
+    Log::Clear();
+    ASSERT_EQ(Engine::TryCurrent(), nullptr);
+    Screen::width = 1234;
+    EXPECT_EQ(Screen::width, 540);
+    EXPECT_TRUE(Log::Contains("Per-engine value 'Screen.width' used with no engine running", LogLevel::Error));
 }
 
 }  // namespace
