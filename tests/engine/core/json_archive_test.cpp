@@ -22,17 +22,17 @@
 namespace wob::test {
 namespace {
 
+// Where the library has a float's shortest to_chars, ours must give the same number: a record
+// written by the game before it had its own must write the same bytes now. The sample covers
+// both sides of every power of two (where the gaps between floats change) and values people
+// write (k / 1000).
+#if defined(__cpp_lib_to_chars)
 float FromBits(uint32_t bits) {
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
 }
 
-// Where the library has a float's shortest to_chars, ours must give the same number: a record
-// written by the game before it had its own must write the same bytes now. The sample covers
-// both sides of every power of two (where the gaps between floats change) and values people
-// write (k / 1000).
-#if defined(__cpp_lib_to_chars)
 double LibraryShortest(float value) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -98,6 +98,9 @@ TEST(Application, OnlyHttpsAddressesReachTheOpener) {
 }
 
 TEST(Application, TheDefaultOpenerPassesTheAddressAsOneArgument) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "starts a program: a browser build has none to start (the page opens tabs)";
+#endif
     ScratchDir dir;
     const fs::path out = dir / "argv.txt";
     const fs::path script = dir.Write("bin/xdg-open",

@@ -162,15 +162,20 @@ TEST(Pictures, DamagedOrHostilePicturesAreRefusedByNameWhateverKindAsksForThem) 
     for (const char* name : {"BadBlock", "Bomb", "Tga"}) {
         const std::string path = std::string("UI/") + name;
         const std::string file = (root.Root() / (path + ".png")).string();
-        // The decoder's reason is kept per thread: a fresh thread has none yet.
-        std::thread([&] {
+        auto refused = [&] {
             Log::Clear();
             EXPECT_EQ(Resources::Load<Sprite>(path), nullptr) << path;
             EXPECT_TRUE(Log::Contains(file, LogLevel::Warning)) << path;
             Log::Clear();
             EXPECT_EQ(Resources::Load<Texture2D>(path), nullptr) << path;
             EXPECT_TRUE(Log::Contains(file, LogLevel::Warning)) << path;
-        }).join();
+        };
+#ifdef __EMSCRIPTEN__
+        refused();  // the web build has no threads: the one thread's last reason stands
+#else
+        // The decoder's reason is kept per thread: a fresh thread has none yet.
+        std::thread(refused).join();
+#endif
     }
     EXPECT_TRUE(Resources::Load<Sprite>("UI/Bomb") == nullptr);
     root.Dir().Write("content/UI/Fine.png", good);

@@ -31,6 +31,9 @@ TEST(ContentFolder, InstalledShareFolderFirstThenContentBesideTheProgram) {
 }
 
 TEST(ContentFolder, ProgramFileIsTheRunningTestProgram) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "under node the running program is node itself";
+#endif
     const fs::path self = ContentFolder::ProgramFile("unused");
     EXPECT_TRUE(self.is_absolute());
     EXPECT_TRUE(fs::is_regular_file(self));
