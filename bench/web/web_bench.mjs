@@ -4,7 +4,7 @@
 // show the display's rate (60 when the page keeps up); unpaced runs (vsync and the frame limit
 // off) show how fast the software GPU can go, so the ratio to the clear page is the cost.
 //
-//   node bench/web/web_bench.mjs --page build-web/page [--seconds 5] [--level 1]
+//   node bench/web/web_bench.mjs --page build-web/page [--seconds 5] [--level 1] [--sizes-only]
 //
 // It measures and prints; it fails only when the page cannot be loaded at all.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -19,13 +19,14 @@ import { Serve } from '../../tests/web/serve.mjs';
 const HERE = dirname(fileURLToPath(import.meta.url));
 
 function Args(argv) {
-    const args = { page: null, seconds: 5, level: 1 };
+    const args = { page: null, seconds: 5, level: 1, sizesOnly: false };
     for (let i = 0; i < argv.length; i++) {
         const value = argv[i + 1];
         if (argv[i] === '--page') args.page = value, i++;
         else if (argv[i] === '--seconds') args.seconds = Number(value), i++;
         else if (argv[i] === '--level') args.level = Number(value), i++;
-        else throw new Error(`unknown argument ${argv[i]} (use --page DIR [--seconds N] [--level N])`);
+        else if (argv[i] === '--sizes-only') args.sizesOnly = true;
+        else throw new Error(`unknown argument ${argv[i]} (use --page DIR [--seconds N] [--level N] [--sizes-only])`);
     }
     if (!args.page) throw new Error('--page DIR: the folder of the built page');
     if (!(args.seconds > 0)) throw new Error('--seconds must be above 0');
@@ -54,10 +55,41 @@ function DownloadSizes(dir) {
     }
     const total = { raw: 0, gzip: 0, brotli: 0 };
     for (const k of Object.values(kinds)) for (const f of Object.keys(total)) total[f] += k[f];
-    return { kinds, total };
+    return { kinds, total, packed: PackedParts(dir) };
 }
 
-const MB = (n) => (n / 1e6).toFixed(2) + ' MB';
+// The packed download (.data) split by what it holds, from the file list emscripten's packager
+// writes into the page's script: fonts, the catalogues, and the game's content.
+function PackedParts(dir) {
+    const parts = {};
+    for (const script of Files(dir).filter((f) => extname(f) === '.js')) {
+        const data = script.replace(/\.js$/, '.data');
+        let bytes;
+        try {
+            bytes = readFileSync(data);
+        } catch {
+            continue;
+        }
+        const text = readFileSync(script, 'utf8');
+        for (const m of text.matchAll(/"filename":\s*"([^"]+)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/g)) {
+            const [name, start, end] = [m[1], Number(m[2]), Number(m[3])];
+            const kind = /\.(ttf|otf)$/.test(name) ? 'fonts' : name.includes('/locale/') ? 'catalogues' : 'game';
+            const p = (parts[kind] ||= { files: [], raw: 0, gzip: 0, brotli: 0, slices: [] });
+            p.slices.push(bytes.subarray(start, end));
+            p.raw += end - start;
+        }
+    }
+    for (const p of Object.values(parts)) {
+        const whole = Buffer.concat(p.slices);
+        p.gzip = gzipSync(whole, { level: 9 }).length;
+        p.brotli = brotliCompressSync(whole, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+        p.files = [`${p.slices.length} files`];
+        delete p.slices;
+    }
+    return parts;
+}
+
+const MB = (n) => (n < 1e5 ? (n / 1e3).toFixed(1) + ' kB' : (n / 1e6).toFixed(2) + ' MB');
 
 // In one browser: the clear page's fps, then the game's first picture and its fps on the home
 // screen and in an autopilot run.
@@ -106,14 +138,19 @@ async function Main() {
     for (const [kind, k] of Object.entries(sizes.kinds))
         console.log(`  ${kind.padEnd(8)} ${MB(k.raw).padStart(9)} ${MB(k.gzip).padStart(9)} ${MB(k.brotli).padStart(9)}   ${k.files.join(', ')}`);
     console.log(`  ${'total'.padEnd(8)} ${MB(sizes.total.raw).padStart(9)} ${MB(sizes.total.gzip).padStart(9)} ${MB(sizes.total.brotli).padStart(9)}`);
+    console.log('  of the content (each part compressed alone):');
+    for (const [kind, k] of Object.entries(sizes.packed))
+        console.log(`    ${kind.padEnd(10)} ${MB(k.raw).padStart(9)} ${MB(k.gzip).padStart(9)} ${MB(k.brotli).padStart(9)}   ${k.files.join(', ')}`);
+    if (args.sizesOnly) return;
 
     // Software rendering shares the CPU with everything else: say how busy it was.
     const load = () => loadavg()[0].toFixed(1);
     console.log(`machine: ${availableParallelism()} cores, load ${load()} at the start`);
     const benchServer = await Serve(HERE);
     const pageServer = await Serve(args.page);
-    const result = { sizes: { total: sizes.total } };
+    const result = { sizes: { total: sizes.total }, packed: {} };
     for (const [kind, k] of Object.entries(sizes.kinds)) result.sizes[kind] = { raw: k.raw, gzip: k.gzip, brotli: k.brotli };
+    for (const [kind, k] of Object.entries(sizes.packed)) result.packed[kind] = { raw: k.raw, gzip: k.gzip, brotli: k.brotli };
     try {
         for (const unpaced of [false, true]) {
             const f = await BrowserFigures(benchServer.url + 'clear.html', pageServer.url + 'index.html', { ...args, unpaced });
