@@ -2,10 +2,13 @@
 
 #include <cstdint>
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "progress/Profile.h"
+#include "run/track/GroupPath.h"
 #include "run/track/Level.h"
+#include "run/track/SampledRoads.h"
 
 namespace wob {
 
@@ -41,6 +44,16 @@ void AssetManager::Remember(const std::string& path) {
         Resources::UnloadTemplate(recentLevels_.back());
         recentLevels_.pop_back();
     }
+}
+
+void AssetManager::Prepare(int profileLevel) {
+    int played = 0;
+    GameObject* found = GetPlayableLevel(WrapLevel(profileLevel), played);
+    Engine* engine = Engine::TryCurrent();
+    if (!found || !engine) return;
+    auto& roads = engine->Service<RoadCreator::SampledRoads>();
+    for (const RoadCreator::GroupPath* road : found->GetComponentsInChildren<RoadCreator::GroupPath>(true))
+        roads.Prepare(*road);
 }
 
 bool AssetManager::Playable(GameObject* found, int level) {

@@ -28,6 +28,10 @@ public:
     // gets the number used (0 with null, when no shipped level loads at all). A level asking for
     // more than a level may build (`Level::WithinBuildLimits`) is refused by file name.
     GameObject* GetPlayableLevel(int level, int& played);
+    // Makes the profile's level `profileLevel` ready before a run asks for it: its template read
+    // and checked, its roads sampled. The result screen calls it for the next run, so that run's
+    // build costs only what it builds.
+    void Prepare(int profileLevel);
 
     static int WrapLevel(int profileLevel);
     static std::string LevelPath(int level) { return "Levels/Level" + std::to_string(level); }

@@ -42,10 +42,13 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SqliteStore.h"
+#include "app/AssetManager.h"
+#include "engine/core/ObjectTree.h"
 #include "run/autopilot/Autopilot.h"
 #include "run/autopilot/AutoplaySession.h"
 #include "run/controller/Gameplay.h"
 #include "run/track/Level.h"
+#include "run/track/LevelPart.h"
 
 // Every heap allocation of the process, counted so a frame's share can be read off.
 namespace {
@@ -145,6 +148,7 @@ struct LevelSize {
     size_t elements = 0;
     float length = 0;
     double firstInitMs = 0;
+    double prepareMs = 0;  // reading the template and sampling its roads, before the build
 };
 
 // Throws away the run's level and builds the one the profile names, timing `Init` alone.
@@ -172,10 +176,9 @@ struct LevelPlay {
 //   valgrind --tool=callgrind '--toggle-collect=*PlayFrame*' build/bench/game_bench --no-window
 [[gnu::noinline]] void PlayFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
 
-// Up to `frames` frames of play on `level`, from the one in which the run set off.
-std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
-    Gameplay* run = StartRun([&engine] { engine.Frame(FRAME_TIME); }, level);
-    if (!run) return std::nullopt;
+// Up to `frames` frames of play of the run (its autopilot steering), from the one in which it
+// set off.
+LevelPlay MeasurePlay(Engine& engine, Gameplay* run, int frames) {
     std::vector<double> micros, allocs;
     micros.reserve(static_cast<size_t>(frames));
     allocs.reserve(static_cast<size_t>(frames));
@@ -193,7 +196,6 @@ std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
         allocs.push_back(static_cast<double>(made));
     }
     LevelPlay play;
-    play.number = level;
     play.micros = Summarise(std::move(micros));
     play.quietFrames = static_cast<size_t>(std::count(allocs.begin(), allocs.end(), 0.0));
     play.allocations = Summarise(std::move(allocs));
@@ -201,6 +203,96 @@ std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
     const auto& key = run->stateManager.CurrentStateKey();
     play.won = play.ended && key && key->Is(GameState::Win);
     return play;
+}
+
+// Up to `frames` frames of play on `level`, from a fresh run scene.
+std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
+    Gameplay* run = StartRun([&engine] { engine.Frame(FRAME_TIME); }, level);
+    if (!run) return std::nullopt;
+    LevelPlay play = MeasurePlay(engine, run, frames);
+    play.number = level;
+    return play;
+}
+
+// A level several times the longest shipped one, made of shipped parts: the roads and flights
+// of the longest shipped levels one after another under one level, built from an inactive
+// pattern (as a level placed in a scene is) and then played like the shipped ones.
+constexpr int LONG_LEVEL_SOURCES = 6;
+
+struct LongLevel {
+    GameObject* pattern = nullptr;
+    int sources = 0;
+};
+
+LongLevel MakeLongLevel(const std::vector<LevelSize>& sizes) {
+    std::vector<LevelSize> longest = sizes;
+    std::sort(longest.begin(), longest.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
+    longest.resize(std::min(longest.size(), static_cast<size_t>(LONG_LEVEL_SOURCES)));
+    LongLevel made;
+    for (const LevelSize& s : longest) {
+        GameObject* source = Resources::LoadTemplate("Levels/Level" + std::to_string(s.number));
+        if (!source || !source->GetComponent<Level>()) continue;
+        if (!made.pattern) {
+            made.pattern = Instantiate(*source, nullptr);
+            made.pattern->SetActive(false);
+            made.pattern->SetName("LongLevel");
+        } else {
+            for (LevelPart* part : source->GetComponentsInChildren<LevelPart>(true))
+                if (part->transform().Parent() == &source->transform())
+                    Instantiate(part->gameObject(), &made.pattern->transform());
+        }
+        ++made.sources;
+    }
+    return made;
+}
+
+// Builds the run's level from `pattern` (a live level object), timing `Init` alone.
+std::optional<double> TimedInitFrom(Engine& engine, Gameplay& run, GameObject& pattern) {
+    if (Level* old = run.GetLevel()) Object::Destroy(&old->gameObject());
+    run.level.Reset();
+    engine.Frame(FRAME_TIME);
+    run.level = pattern.GetComponent<Level>();
+    const auto start = Clock::now();
+    run.Init();
+    const auto took = Clock::now() - start;
+    if (!run.GetLevel() || run.GetLevel() == pattern.GetComponent<Level>()) return std::nullopt;
+    return Microseconds(took) / 1000.0;
+}
+
+// The long level's build and frames beside the shipped levels' figures.
+void LongLevelFigures(Engine& engine, const Settings& settings, const std::vector<LevelSize>& sizes,
+                      const LevelSize& largest, double largestInitMs, double shippedFrameUs) {
+    Gameplay* run = StartRun([&engine] { engine.Frame(FRAME_TIME); }, sizes.front().number);
+    const LongLevel made = run ? MakeLongLevel(sizes) : LongLevel{};
+    if (!made.pattern) {
+        std::printf("Long level: not built\n");
+        return;
+    }
+    const std::optional<double> firstMs = TimedInitFrom(engine, *run, *made.pattern);
+    std::vector<double> rebuilds;
+    for (int i = 0; i < std::max(1, settings.initRepeats / 3); ++i)
+        if (const std::optional<double> ms = TimedInitFrom(engine, *run, *made.pattern)) rebuilds.push_back(*ms);
+    Level* level = run->GetLevel();
+    if (!firstMs || !level) {
+        std::printf("Long level: did not build\n");
+        return;
+    }
+    const size_t elements = level->GetComponentsInChildren<Element>(true).size();
+    const float longest = std::max_element(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
+                              return a.length < b.length;
+                          })->length;
+    const Figures rebuilt = Summarise(rebuilds);
+    std::printf("Long level: the parts of the %d longest shipped levels in a row, %zu elements, %.0f units "
+                "(%.1fx the longest shipped level)\n",
+                made.sources, elements, level->Length(), longest > 0 ? level->Length() / longest : 0.0);
+    std::printf("  Init: first build %.2f ms, rebuilt median %.2f ms; %.3f ms per element against %.3f on Level%d\n",
+                *firstMs, rebuilt.median, rebuilt.median / static_cast<double>(std::max<size_t>(elements, 1)),
+                largestInitMs / static_cast<double>(std::max<size_t>(largest.elements, 1)), largest.number);
+    const LevelPlay play = MeasurePlay(engine, run, settings.playFrames);
+    std::printf("  frames of play: %zu, median %.1f us (shipped levels: %.1f us), p90 %.1f us, allocations per frame "
+                "%.2f%s\n",
+                play.micros.count, play.micros.median, shippedFrameUs, play.micros.p90, play.allocations.mean,
+                play.ended ? (play.won ? "  (won)" : "  (lost)") : "");
 }
 
 int Headless(const Settings& settings, const std::vector<int>& levels) {
@@ -221,13 +313,17 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
 
     std::vector<LevelSize> sizes;
     for (int n : levels) {
+        // What the result screen does for the next run: the template read and its roads sampled.
+        const auto prepareStart = Clock::now();
+        if (AssetManager* assets = AssetManager::Live()) assets->Prepare(n);
+        const double prepareMs = Microseconds(Clock::now() - prepareStart) / 1000.0;
         const std::optional<double> ms = TimedInit(engine, *run, n);
         if (!ms) {
             std::printf("game_bench: level %d did not build\n", n);
             continue;
         }
         Level* level = run->GetLevel();
-        sizes.push_back({n, level->GetComponentsInChildren<Element>(true).size(), level->Length(), *ms});
+        sizes.push_back({n, level->GetComponentsInChildren<Element>(true).size(), level->Length(), *ms, prepareMs});
     }
     if (sizes.empty()) return 1;
     const LevelSize largest = *std::max_element(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
@@ -237,13 +333,20 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
     for (int i = 0; i < settings.initRepeats; ++i)
         if (const std::optional<double> ms = TimedInit(engine, *run, largest.number)) inits.push_back(*ms);
     const Figures init = Summarise(inits);
-    std::vector<double> firsts;
-    for (const LevelSize& s : sizes) firsts.push_back(s.firstInitMs);
-    const Figures first = Summarise(firsts);
+    std::vector<double> firsts, prepares;
+    for (const LevelSize& s : sizes) {
+        firsts.push_back(s.firstInitMs);
+        prepares.push_back(s.prepareMs);
+    }
+    const Figures first = Summarise(firsts), prepare = Summarise(prepares);
     std::printf("Gameplay.Init\n");
     std::printf("  largest level: Level%d, %zu elements, %.0f units\n", largest.number, largest.elements, largest.length);
-    std::printf("  first build (template from disk): Level%d %.2f ms; all %zu levels median %.2f ms, max %.2f ms\n",
+    std::printf("  first build (its template read and roads sampled beforehand, as the result screen does): "
+                "Level%d %.2f ms; all %zu levels median %.2f ms, max %.2f ms\n",
                 largest.number, largest.firstInitMs, first.count, first.median, first.max);
+    std::printf("  that preparation (template read from disk and parsed, roads sampled): Level%d %.2f ms; "
+                "all levels median %.2f ms, max %.2f ms\n",
+                largest.number, largest.prepareMs, prepare.median, prepare.max);
     std::printf("  cached template, Level%d, %zu builds: median %.2f ms, p90 %.2f ms\n", largest.number, init.count,
                 init.median, init.p90);
 
@@ -269,6 +372,7 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
     std::printf("  over %zu levels: frame median of medians %.1f us (worst level %.1f us); allocations per frame, "
                 "median of means %.2f (worst level %.2f)\n",
                 m.count, m.median, m.max, a.median, a.max);
+    LongLevelFigures(engine, settings, sizes, largest, init.median, m.median);
     engine.Shutdown();
     return 0;
 }

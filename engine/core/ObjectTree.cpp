@@ -110,6 +110,12 @@ struct TreeBuilder {
         for (Transform* c : go.transform().Children()) Recompute(c->gameObject(), go.activeInHierarchy_);
     }
 
+    static size_t CountObjects(const GameObject& go) {
+        size_t n = 1;
+        for (const Transform* child : go.transform().Children()) n += CountObjects(child->gameObject());
+        return n;
+    }
+
     static GameObject* CopyStructure(const GameObject& src, Transform* parent,
                                      std::unordered_map<const Object*, Object*>& remap,
                                      std::vector<std::pair<Component*, Component*>>& pairs) {
@@ -142,14 +148,19 @@ struct TreeBuilder {
     static GameObject* Copy(const GameObject& original, Transform* parent) {
         Engine& e = Engine::Current();
         e.HoldLifecycle();
+        // Sized for the tree up front: a level copies thousands of objects and components.
+        const size_t objects = CountObjects(original);
         std::unordered_map<const Object*, Object*> remap;
+        remap.reserve(objects * 4);
         std::vector<std::pair<Component*, Component*>> pairs;
+        pairs.reserve(objects * 2);
         GameObject* root = CopyStructure(original, parent, remap, pairs);
         // A copy of a template itself is placed from that template as much as an entry is.
         if (root->templateSource_.empty())
             if (auto& pathOf = AssetHooks::Get().templatePath; pathOf) root->templateSource_ = pathOf(&original);
+        TapeWriter w;  // one tape for every component, its storage kept
         for (auto& [src, dst] : pairs) {
-            TapeWriter w;
+            w.tape.clear();
             src->Serialize(w);
             TapeReader r(w.tape, remap);
             dst->Serialize(r);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/EventManager.h"
+#include "app/AssetManager.h"
 #include "app/SceneMaster.h"
 #include "app/SoundControl.h"
 #include "app/SoundManager.h"
@@ -83,6 +84,15 @@ void ResultScene::OnEnable() {
 
     // The run's gems are paid here, won or lost; the balance label follows through the bus.
     if (run && profile) profile->SetCoins(Mathf::SaturatingAdd(profile->Coins(), run->EarnedGem));
+    StartRoutine(PrepareNextLevel());
+}
+
+Routine ResultScene::PrepareNextLevel() {
+    // A frame after the screen appears, so its first frame is not held up.
+    co_await NextFrame{};
+    Profile* profile = Profile::Live();
+    AssetManager* assets = AssetManager::Live();
+    if (profile && assets) assets->Prepare(profile->Level());
 }
 
 void ResultScene::ShowSkinPicture() {

@@ -70,6 +70,8 @@ public:
 
 private:
     Routine CloseAfterDelay();
+    // The next run's level is read and its roads sampled while this screen shows.
+    Routine PrepareNextLevel();
     void ShowSkinPicture();
     void AnimateBar(float from, float to);
     void StopButtons();

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Archive.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Renderer.h"
-#include "run/track/Path.h"
+#include "run/track/SampledRoads.h"
 
 namespace wob::RoadCreator {
 
@@ -33,49 +34,20 @@ void GroupPath::CreateRoad() {
     EnsureRenderer();
 }
 
-void GroupPath::AppendPiece(const std::vector<Vector3>& piecePoints, const std::vector<Vector3>& pieceTangents) {
-    evenlySpacedPoints.insert(evenlySpacedPoints.end(), piecePoints.begin(), piecePoints.end());
-    tangents.insert(tangents.end(), pieceTangents.begin(), pieceTangents.end());
-}
-
-void GroupPath::UpdateCurrentDirection() {
-    const size_t n = evenlySpacedPoints.size();
-    if (n < 2) return;
-    currentDirection = (evenlySpacedPoints[n - 1] - evenlySpacedPoints[n - 2]).Normalized();
-}
-
+// The samples come from the engine's sampled roads: a road is sampled once, however often a
+// level on it is built (the result screen samples the next level's roads ahead of its build).
 void GroupPath::CalculateEvenlySpacedPoints() {
-    const size_t n = points.size();
-    if (n < 2) return;
-    evenlySpacedPoints = {};
-    tangents = {};
-    normals = {};
-    const float tc = Mathf::Clamp01(turnCurvePercent);
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const Vector3 from = points[i];
-        const Vector3 to = points[i + 1];
-        startPoint = i == 0;
-        endPoint = i == n - 2;
-        rightPoint = from + (to - from) * tc;
-
-        // Every piece after the first starts half a step past the last sample, so joins never
-        // repeat a point.
-        if (!startPoint) {
-            leftPoint = evenlySpacedPoints.back() + currentDirection * SPACING;
-            CurvePath corner;
-            corner.Create({leftPoint, from, rightPoint}, SPACING, RESOLUTION);
-            AppendPiece(corner.EvenlyPoints(), corner.Tangents());
-            UpdateCurrentDirection();
-        }
-
-        const Vector3 straightStart =
-            startPoint ? points[0] : evenlySpacedPoints.back() + currentDirection * SPACING;
-        const Vector3 straightEnd = endPoint ? points[n - 1] : to + (from - to) * tc;
-        LinearPath straight;
-        straight.Create({straightStart, straightEnd}, SPACING, RESOLUTION);
-        AppendPiece(straight.EvenlyPoints(), straight.Tangents());
-        UpdateCurrentDirection();
+    if (points.size() < 2) return;
+    if (Engine* engine = Engine::TryCurrent()) {
+        const std::shared_ptr<const RoadSamples> samples = engine->Service<SampledRoads>().For(points, turnCurvePercent);
+        evenlySpacedPoints = samples->points;
+        tangents = samples->tangents;
+    } else {
+        RoadSamples samples = SampledRoads::Sample(points, turnCurvePercent);
+        evenlySpacedPoints = std::move(samples.points);
+        tangents = std::move(samples.tangents);
     }
+    normals = {};
     length = static_cast<float>(evenlySpacedPoints.size()) * SPACING;
 }
 

@@ -65,8 +65,6 @@ public:
     int indexAtTime = 0;
 
 private:
-    void AppendPiece(const std::vector<Vector3>& piecePoints, const std::vector<Vector3>& pieceTangents);
-    void UpdateCurrentDirection();
     // Gives the road a renderer with the standard look when the part has none of its own.
     void EnsureRenderer();
 
@@ -74,11 +72,6 @@ private:
     std::vector<Vector3> evenlySpacedPoints;
     std::vector<Vector3> tangents;
     std::vector<Vector3> normals;
-    Vector3 leftPoint;
-    Vector3 rightPoint;
-    bool startPoint = true;
-    bool endPoint = false;
-    Vector3 currentDirection;
     bool initialized = false;
 };
 

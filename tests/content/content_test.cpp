@@ -52,6 +52,7 @@
 #include "run/track/AirLine.h"
 #include "run/track/GroupPath.h"
 #include "run/track/Level.h"
+#include "run/track/SampledRoads.h"
 
 namespace wob {
 namespace {
@@ -416,6 +417,35 @@ TEST_F(ContentTest, EveryRoundedBoxOfEveryScreenIsSlicedSoItsEndsStayRound) {
         }
     }
     EXPECT_GT(boxes, 40) << "the screens' boxes were found";
+}
+
+TEST_F(ContentTest, TheResultScreenMakesTheNextLevelReadyWhileItShows) {
+    SceneManager::LoadScene("Gameplay");
+    Frames(2);
+    ASSERT_NE(Gameplay::Instance(), nullptr);
+    auto& roads = engine->Service<RoadCreator::SampledRoads>();
+    GameObject* next = Resources::LoadTemplate(AssetManager::LevelPath(7));
+    ASSERT_NE(next, nullptr);
+    const auto nextRoads = next->GetComponentsInChildren<RoadCreator::GroupPath>(true);
+    auto sampled = [&] {
+        size_t n = 0;
+        for (const RoadCreator::GroupPath* road : nextRoads) n += roads.Has(road->points, road->turnCurvePercent);
+        return n;
+    };
+    ASSERT_LT(sampled(), nextRoads.size()) << "level 7 has a road that level 1 does not";
+
+    Profile::Instance()->SetLevel(7);
+    SceneManager::LoadScene("Result", LoadSceneMode::Additive);
+    Frames(3);
+    EXPECT_EQ(sampled(), nextRoads.size()) << "every road of the next level sampled while the screen shows";
+    const size_t prepared = roads.Count();
+    // The next run builds on what was made ready: no road is sampled again.
+    SceneManager::LoadScene("Gameplay");
+    Frames(2);
+    ASSERT_NE(Gameplay::Instance(), nullptr);
+    ASSERT_NE(Gameplay::Instance()->GetLevel(), nullptr);
+    EXPECT_EQ(roads.Count(), prepared);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 
 TEST_F(ContentTest, TheResultScreenOverALostRunShowsItsGemsAndTheLoseBanner) {

@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "run/track/Level.h"
 #include "run/track/Path.h"
+#include "run/track/SampledRoads.h"
 #include "run/track/TrackFixture.h"
 
 namespace wob::test {
@@ -304,6 +305,36 @@ TEST_F(RoadPaths, PiecesOfAbsurdLengthStillGiveABoundedDefinedCount) {
         corner.Create({Vector3(0, 0, 0), end, Vector3(1, 0, 0)}, 0.5f, 10.0f);
         EXPECT_LE(corner.EvenlyPoints().size(), (1u << 20) + 2u);
     }
+}
+
+TEST_F(RoadPaths, ARoadIsSampledOnceHoweverOftenItIsBuiltAndAnyChangeIsAnotherRoad) {
+    auto& roads = Engine::Current().Service<RoadCreator::SampledRoads>();
+    const std::vector<Vector3> corner{Vector3(0, 0, 0), Vector3(0, 0, 20), Vector3(20, 0, 20)};
+    GroupPath* first = Road(corner);
+    first->CalculateEvenlySpacedPoints();
+    ASSERT_EQ(roads.Count(), 1u);
+    const RoadCreator::RoadSamples fresh = RoadCreator::SampledRoads::Sample(corner, 0.2f);
+    EXPECT_EQ(first->EvenlySpacedPoints(), fresh.points) << "the kept samples are the sampling's own";
+    EXPECT_EQ(first->Tangents(), fresh.tangents);
+
+    // The same road again (a level built again) samples nothing and gets the same road.
+    GroupPath* again = Road(corner);
+    again->CalculateEvenlySpacedPoints();
+    EXPECT_EQ(roads.Count(), 1u);
+    EXPECT_EQ(again->EvenlySpacedPoints(), first->EvenlySpacedPoints());
+    EXPECT_FLOAT_EQ(again->Length(), first->Length());
+
+    // A moved point or another corner share is another road.
+    Road({Vector3(0, 0, 0), Vector3(0, 0, 20), Vector3(20, 0, 20.001f)})->CalculateEvenlySpacedPoints();
+    Road(corner, 0.3f)->CalculateEvenlySpacedPoints();
+    EXPECT_EQ(roads.Count(), 3u);
+
+    // Made ready ahead of a build (the result screen does it for the next level).
+    GroupPath* pattern = Road({Vector3(0, 0, 0), Vector3(0, 0, 30), Vector3(-10, 0, 40)});
+    roads.Prepare(*pattern);
+    EXPECT_EQ(roads.Count(), 4u);
+    pattern->CalculateEvenlySpacedPoints();
+    EXPECT_EQ(roads.Count(), 4u);
 }
 
 }  // namespace
