@@ -28,6 +28,32 @@
 #ifdef WOB_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/web/WebPage.h"
+#include "engine/device/Application.h"
+#endif
+
+namespace {
+// Everything the frame loop still needs when it ends. In a browser the page's animation frames
+// drive the loop after `main` has given up its own frame, so none of it lives there.
+struct Game {
+    std::unique_ptr<wob::Backend> backend;
+    std::optional<wob::Engine> engine;  // made once the saves and the content are in place
+    wob::AutoplaySession* session = nullptr;
+    wob::GardenAutopilot* gardener = nullptr;
+
+    // The program's exit code once the loop has ended with `code`.
+    int Finish(int code) {
+        if (session && code == 0) code = session->ExitCode();
+        if (gardener) {
+            gardener->ReportUnfinished();
+            if (code == 0) code = gardener->ExitCode();
+        }
+        wob::PlayerPrefs::Use(nullptr);  // closes the database once the quit has written the profile
+        return code;
+    }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Wobbleway: steer a jelly blob down the road, keep its parts, reach the finish."};
@@ -102,7 +128,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::unique_ptr<wob::Backend> backend;
+#ifdef __EMSCRIPTEN__
+    static auto game = std::make_unique<Game>();  // the page plays on after `main` has returned
+#else
+    auto game = std::make_unique<Game>();
+#endif
+    std::unique_ptr<wob::Backend>& backend = game->backend;
     if (headless) {
         backend = std::make_unique<wob::HeadlessBackend>();
     } else {
@@ -121,7 +152,14 @@ int main(int argc, char** argv) {
     // The saves live in the data folder, the content under its root; both can be moved.
     if (!dataDir.empty()) wob::DataFolder::SetOverride(dataDir);
     wob::DataFolder::Ensure();
-    wob::PlayerPrefs::Use(wob::SqliteStore::Open(wob::DataFolder::Path() / "wobbleway.db"));
+    auto store = wob::SqliteStore::Open(wob::DataFolder::Path() / "wobbleway.db");
+#ifdef __EMSCRIPTEN__
+    // A browser keeps the data folder in memory: each committed write is copied to the page's
+    // lasting storage. Web addresses open in a new tab of the page's browser.
+    store->SetOnCommit(&wob::WebPage::FlushSaves);
+    wob::Application::SetUrlOpener(&wob::WebPage::OpenInNewTab);
+#endif
+    wob::PlayerPrefs::Use(std::move(store));
     // Content and catalogues lie beside the program (installed or in its build tree).
     const std::filesystem::path programDir = wob::ContentFolder::ProgramFile(argv[0]).parent_path();
     if (contentDir.empty()) {
@@ -160,7 +198,7 @@ int main(int argc, char** argv) {
     }
 
     wob::Random::InitState(seed);
-    wob::Engine engine;
+    wob::Engine& engine = game->engine.emplace();
     wob::GameDebug::ShowAtStart(debug);
     if (!backend->Open(engine, options)) {
         std::fprintf(stderr, "Could not start the %s backend; `wobbleway --headless` runs without a window.\n",
@@ -169,11 +207,9 @@ int main(int argc, char** argv) {
     }
     // The gardens have their own autopilot: it cuts the lawn and reports the coverage.
     const bool garden = scene.rfind("Garden", 0) == 0;
-    wob::AutoplaySession* session = nullptr;
-    wob::GardenAutopilot* gardener = nullptr;
     if (autoplay && garden) {
-        gardener = &engine.Service<wob::GardenAutopilot>();
-        gardener->Start();
+        game->gardener = &engine.Service<wob::GardenAutopilot>();
+        game->gardener->Start();
     } else if (autoplay) {
         wob::AutoplayOptions play;
         play.level = level;
@@ -181,8 +217,8 @@ int main(int argc, char** argv) {
         play.runs = runs;
         play.trace = trace;
         play.shop = shopVisits;
-        session = &engine.Service<wob::AutoplaySession>();
-        session->Start(play);
+        game->session = &engine.Service<wob::AutoplaySession>();
+        game->session->Start(play);
     } else if (level > 0) {
         wob::AutoplaySession::UseLevel(level);
     }
@@ -195,7 +231,7 @@ int main(int argc, char** argv) {
         }
         // Once, over the first run scene that comes up.
         auto opened = std::make_shared<wob::HookId>();
-        *opened = engine.AddHook(wob::FramePhase::AfterFrame, [&engine, screen, opened] {
+        *opened = engine.AddHook(wob::FramePhase::AfterFrame, [engine = &engine, screen, opened] {
             // After the run has put its home screen up: the shop opens over it, the others
             // replace it as they do after a run.
             bool homeUp = false;
@@ -207,18 +243,11 @@ int main(int argc, char** argv) {
                 if (*screen != wob::SceneID::Shop) navigator->CloseScene(wob::SceneID::Home);
                 navigator->OpenScene(*screen);
             }
-            engine.RemoveHook(*opened);
+            engine->RemoveHook(*opened);
         });
     }
     // The first scene is carried out at the end of the first frame, like any other load.
     const std::string boot = scene.empty() ? wob::SceneManager::BootScene() : scene;
     if (wob::SceneManager::Exists(boot)) wob::SceneManager::LoadScene(boot);
-    int code = backend->Run(engine);
-    if (session && code == 0) code = session->ExitCode();
-    if (gardener) {
-        gardener->ReportUnfinished();
-        if (code == 0) code = gardener->ExitCode();
-    }
-    wob::PlayerPrefs::Use(nullptr);  // closes the database once the quit has written the profile
-    return code;
+    return backend->Run(engine, [g = game.get()](int code) { return g->Finish(code); });
 }

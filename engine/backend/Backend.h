@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/math/Color.h"
@@ -52,8 +53,14 @@ public:
     virtual const char* Name() const = 0;
     // False (with a log line) when the backend cannot start, e.g. no display.
     virtual bool Open(Engine& engine, const BackendOptions& options) = 0;
-    // Runs frames until the frame budget is spent or the game quits; returns the exit code.
-    virtual int Run(Engine& engine) = 0;
+    // What runs once the loop is over (the engine shut down): it gets the loop's exit code and
+    // returns the program's.
+    using Finish = std::function<int(int loopCode)>;
+    // Runs frames until the frame budget is spent or the game quits, shuts the engine down and
+    // returns `finish(code)` (the code itself without a `finish`). In a browser the page's
+    // animation frames drive the loop: there `Run` does not return to its caller, and `finish`
+    // runs in the last frame, its result going to the page as the program's exit code.
+    virtual int Run(Engine& engine, const Finish& finish) = 0;
 };
 
 }  // namespace wob

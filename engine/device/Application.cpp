@@ -40,7 +40,12 @@ std::string Printable(const std::string& s) {
 }
 
 // Runs xdg-open with the address as one argv entry: nothing in it is ever read by a shell.
+// A browser has no programs to start: there the page's opener is set (engine/backend/web).
 bool OpenWithXdg(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    Log::Warning("Application: no opener is set to open " + url);
+    return false;
+#else
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -61,6 +66,7 @@ bool OpenWithXdg(const std::string& url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 }  // namespace
 

@@ -150,7 +150,8 @@ std::shared_ptr<Asset> LoadData(const std::string& path, const std::type_info& t
         asset->resourcePath = path;
         Keep(key, asset);
     }
-    if (type != typeid(DataAsset) && std::type_index(typeid(*asset)) != std::type_index(type)) {
+    const DataAsset& held = *asset;  // typeid of a plain reference: no call inside the operand
+    if (type != typeid(DataAsset) && std::type_index(typeid(held)) != std::type_index(type)) {
         Log::Warning("Resources: " + path + " is a " + asset->TypeName() + ", not a " + TypeLabel(type));
         return nullptr;
     }

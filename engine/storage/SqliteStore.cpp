@@ -330,7 +330,10 @@ bool SqliteStore::Finish(sqlite3_stmt* s, const std::string& what) {
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        if (onCommit_) onCommit_();
+        return true;
+    }
     Log::Warning("Saved games: " + what + " in " + file_.string() + " failed: " + sqlite3_errmsg(db_));
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,9 @@ public:
     bool IsPersistent() const { return persistent_; }
     // Where a damaged file was moved on opening; empty when nothing was moved.
     const std::filesystem::path& MovedAside() const { return movedAside_; }
+    // Called after each write that committed (a browser copies the saves folder to its lasting
+    // storage then); null calls nothing.
+    void SetOnCommit(std::function<void()> onCommit) { onCommit_ = std::move(onCommit); }
 
 private:
     enum class Kind { Int = 1, Float = 2, String = 3 };
@@ -64,6 +68,7 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
     int lockFd_ = -1;  // the lock beside the file, held while this store writes to it
+    std::function<void()> onCommit_;
 };
 
 }  // namespace wob

@@ -97,7 +97,7 @@ BodyShape Autopilot::MeasureBody(const Character& runner) {
     const float headX = frame.InverseTransformPoint(head->Position()).x;
     const float headY = head->LocalPosition().y;
     float bottom = std::numeric_limits<float>::max();
-    Extent any, body, centres;
+    Extent any, centres;
     for (const Ref<BlobMuscle>& ref : blob->blobMuscles) {
         const BlobMuscle* part = ref.Get();
         if (!part || !part->alive) continue;

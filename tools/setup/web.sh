@@ -85,20 +85,23 @@ cmake_lib sdl2_mixer "$(source_dir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSD
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
 
 # Dear ImGui has no build of its own in Debian's source: the core and the SDL2 + OpenGL 3
-# (WebGL 2) back ends into one static library.
-if [ ! -f "$PREFIX/.done-imgui" ]; then
+# back ends into one static library, the latter on OpenGL ES 3 (WebGL 2) like the game, and
+# the headers laid out as Debian's libimgui-dev has them (imgui/, imgui/backends/).
+if [ ! -f "$PREFIX/.done-imgui-es3" ]; then
   echo "Building imgui for the web"
   dir="$(source_dir imgui)"
-  mkdir -p "$DEPS/build-imgui" "$PREFIX/include/imgui" "$PREFIX/lib"
+  mkdir -p "$DEPS/build-imgui" "$PREFIX/include/imgui/backends" "$PREFIX/lib"
   objs=()
   for f in imgui imgui_draw imgui_tables imgui_widgets imgui_demo backends/imgui_impl_sdl backends/imgui_impl_opengl3; do
     o="$DEPS/build-imgui/$(basename "$f").o"
-    em++ -O2 -std=c++17 -I"$dir" -I"$PREFIX/include/SDL2" -c "$dir/$f.cpp" -o "$o"
+    em++ -O2 -std=c++17 -DIMGUI_IMPL_OPENGL_ES3 -I"$dir" -I"$PREFIX/include/SDL2" -c "$dir/$f.cpp" -o "$o"
     objs+=("$o")
   done
+  rm -f "$PREFIX/lib/libimgui.a"
   emar rcs "$PREFIX/lib/libimgui.a" "${objs[@]}"
-  cp "$dir"/*.h "$dir"/backends/imgui_impl_sdl.h "$dir"/backends/imgui_impl_opengl3*.h "$PREFIX/include/imgui/"
-  touch "$PREFIX/.done-imgui"
+  cp "$dir"/*.h "$PREFIX/include/imgui/"
+  cp "$dir"/backends/imgui_impl_sdl.h "$dir"/backends/imgui_impl_opengl3*.h "$PREFIX/include/imgui/backends/"
+  touch "$PREFIX/.done-imgui-es3"
 fi
 
 # SQLite: Debian's source is the full tree; its amalgamation (one sqlite3.c) is made by its

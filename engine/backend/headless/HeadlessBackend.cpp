@@ -12,13 +12,13 @@ bool HeadlessBackend::Open(Engine&, const BackendOptions& options) {
     return true;
 }
 
-int HeadlessBackend::Run(Engine& engine) {
+int HeadlessBackend::Run(Engine& engine, const Finish& finish) {
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         engine.Frame(options_.fixedFrameTime);
         if (engine.QuitRequested()) break;
     }
     engine.Shutdown();
-    return 0;
+    return finish ? finish(0) : 0;
 }
 
 }  // namespace wob

@@ -9,7 +9,7 @@ class HeadlessBackend final : public Backend {
 public:
     const char* Name() const override { return "headless"; }
     bool Open(Engine& engine, const BackendOptions& options) override;
-    int Run(Engine& engine) override;
+    int Run(Engine& engine, const Finish& finish) override;
 
 private:
     BackendOptions options_;

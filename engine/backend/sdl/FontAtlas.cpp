@@ -68,15 +68,15 @@ GlyphPages::~GlyphPages() {
 }
 
 bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
-    if (w + kPadding > PAGE_SIZE || h + kPadding > PAGE_SIZE) return false;
+    if (w + kPadding > PAGE_SIDE || h + kPadding > PAGE_SIDE) return false;
     if (!pages_.empty()) {
         Page& p = pages_.back();
-        if (p.shelfX + w + kPadding > PAGE_SIZE) {  // next shelf
+        if (p.shelfX + w + kPadding > PAGE_SIDE) {  // next shelf
             p.shelfY += p.shelfHeight + kPadding;
             p.shelfX = 0;
             p.shelfHeight = 0;
         }
-        if (p.shelfY + h + kPadding <= PAGE_SIZE) {
+        if (p.shelfY + h + kPadding <= PAGE_SIDE) {
             page = static_cast<int>(pages_.size()) - 1;
             x = p.shelfX;
             y = p.shelfY;
@@ -89,9 +89,9 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
     glGenTextures(1, &fresh.texture);
     glBindTexture(GL_TEXTURE_2D, fresh.texture);
     // One byte a pixel: the coverage, which the sprite shader reads as alpha over white.
-    std::vector<uint8_t> clear(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE, 0);
+    std::vector<uint8_t> clear(static_cast<size_t>(PAGE_SIDE) * PAGE_SIDE, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PAGE_SIZE, PAGE_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PAGE_SIDE, PAGE_SIDE, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -147,10 +147,10 @@ const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
                 g.page = page;
                 g.width = rgba->w;
                 g.height = rgba->h;
-                g.u0 = static_cast<float>(x) / GlyphPages::PAGE_SIZE;
-                g.v0 = static_cast<float>(y) / GlyphPages::PAGE_SIZE;
-                g.u1 = static_cast<float>(x + rgba->w) / GlyphPages::PAGE_SIZE;
-                g.v1 = static_cast<float>(y + rgba->h) / GlyphPages::PAGE_SIZE;
+                g.u0 = static_cast<float>(x) / GlyphPages::PAGE_SIDE;
+                g.v0 = static_cast<float>(y) / GlyphPages::PAGE_SIDE;
+                g.u1 = static_cast<float>(x + rgba->w) / GlyphPages::PAGE_SIDE;
+                g.v1 = static_cast<float>(y + rgba->h) / GlyphPages::PAGE_SIDE;
             }
             SDL_FreeSurface(rgba);
         }

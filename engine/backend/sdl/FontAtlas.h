@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/Gl.h"
 
 #include <cstdint>
 #include <map>
@@ -18,7 +18,7 @@ namespace wob {
 // last one is full, so a handful of sizes share one texture instead of each holding its own.
 class GlyphPages {
 public:
-    static constexpr int PAGE_SIZE = 1024;
+    static constexpr int PAGE_SIDE = 1024;
 
     GlyphPages() = default;
     ~GlyphPages();

@@ -99,13 +99,13 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    lit_ = BuildProgram(ShaderKind::Lit, false, error);
+    lit_ = BuildProgram(ShaderKind::Lit, GL_ES_CONTEXT, error);
     if (!lit_) return false;
-    sprite_ = BuildProgram(ShaderKind::Sprite, false, error);
+    sprite_ = BuildProgram(ShaderKind::Sprite, GL_ES_CONTEXT, error);
     if (!sprite_) return false;
-    sky_ = BuildProgram(ShaderKind::Sky, false, error);
+    sky_ = BuildProgram(ShaderKind::Sky, GL_ES_CONTEXT, error);
     if (!sky_) return false;
-    grass_ = BuildProgram(ShaderKind::Grass, false, error);
+    grass_ = BuildProgram(ShaderKind::Grass, GL_ES_CONTEXT, error);
     if (!grass_) return false;
     GetLit(lit_, litU_);
     GetLit(grass_, grassLitU_);

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/Gl.h"
 
 #include <cstdint>
 #include <string>

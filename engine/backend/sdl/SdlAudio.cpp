@@ -17,6 +17,9 @@ namespace {
 // would fill the terminal with the sound library's complaints before failing; the silent
 // "dummy" driver is asked for instead, and the game says so once.
 bool SoundOutputLikely() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a browser always has Web Audio
+#endif
     std::error_code ec;
     if (std::getenv("PULSE_SERVER")) return true;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {

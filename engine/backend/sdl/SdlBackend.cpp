@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/Gl.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -17,7 +17,9 @@
 #include <map>
 #include <string>
 
+#ifndef __EMSCRIPTEN__
 #include "engine/backend/sdl/GlCompute.h"
+#endif
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/core/Engine.h"
@@ -93,7 +95,7 @@ struct SdlBackend::State {
     BackendOptions options;
     Engine* engine = nullptr;
     std::unique_ptr<GlRenderer> renderer;
-    std::unique_ptr<GlComputeDevice> compute;
+    std::unique_ptr<ComputeDevice> compute;
     std::vector<Handler> handlers;
     int nextHandler = 1;
     HandlerId Add(HandlerStage stage, EventHandler onEvent, FrameHandler onFrame) {
@@ -149,6 +151,9 @@ void SdlBackend::Close() {
 }
 
 bool SdlBackend::DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
@@ -193,10 +198,17 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
         return false;
     }
     state_->started = true;
+#ifdef __EMSCRIPTEN__
+    // A browser offers OpenGL ES 3.0 as WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     // 4.3 core first, for compute shaders; the renderer itself needs only 3.3, asked for next.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -209,13 +221,16 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
     }
     state_->fullscreen = options.fullscreen;
     state_->context = SDL_GL_CreateContext(state_->window);
+#ifndef __EMSCRIPTEN__
     if (!state_->context) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         state_->context = SDL_GL_CreateContext(state_->window);
     }
+#endif
     if (!state_->context) {
-        Log::Error(std::string("Could not create an OpenGL 3.3 context: ") + SDL_GetError());
+        Log::Error(std::string("Could not create an OpenGL ") + (GL_ES_CONTEXT ? "ES 3.0 (WebGL 2)" : "3.3") +
+                   " context: " + SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(state_->window, state_->context);
@@ -260,6 +275,10 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
 void SdlBackend::InstallCompute(Engine& engine) {
     const ComputeChoice choice = state_->options.compute;
     if (choice == ComputeChoice::Cpu) return;
+#ifdef __EMSCRIPTEN__
+    (void)engine;
+    Log::Info("WebGL 2 has no compute shaders; compute kernels run on the CPU");
+#else
     if (!GlComputeDevice::Available()) {
         Log::Info("This OpenGL has no compute shaders; compute kernels run on the CPU");
         return;
@@ -274,6 +293,7 @@ void SdlBackend::InstallCompute(Engine& engine) {
     }
     state_->compute = std::make_unique<GlComputeDevice>();
     engine.Service<Compute>().SetDevice(state_->compute.get());
+#endif
 }
 
 void SdlBackend::UpdateDrawableSize() {
@@ -447,31 +467,34 @@ namespace {
 struct BrowserLoop {
     SdlBackend* backend;
     Engine* engine;
+    Backend::Finish finish;
 };
 
 void BrowserFrame(void* arg) {
     auto* loop = static_cast<BrowserLoop*>(arg);
     if (loop->backend->Step(*loop->engine)) return;
     emscripten_cancel_main_loop();
-    const int code = loop->backend->EndLoop(*loop->engine);
+    int code = loop->backend->EndLoop(*loop->engine);
+    if (loop->finish) code = loop->finish(code);
     emscripten_force_exit(code);
 }
 }  // namespace
 #endif
 
-int SdlBackend::Run(Engine& engine) {
+int SdlBackend::Run(Engine& engine, const Finish& finish) {
     BeginLoop();
 #ifdef __EMSCRIPTEN__
     // The browser calls one step per animation frame; this call does not return (the page
     // keeps running after `main`), so the loop's state lives on past this frame.
     static BrowserLoop loop;
-    loop = BrowserLoop{this, &engine};
+    loop = BrowserLoop{this, &engine, finish};
     emscripten_set_main_loop_arg(&BrowserFrame, &loop, 0, true);
     return 0;
 #else
     while (Step(engine)) {
     }
-    return EndLoop(engine);
+    const int code = EndLoop(engine);
+    return finish ? finish(code) : code;
 #endif
 }
 

@@ -35,7 +35,7 @@ public:
     ~SdlBackend() override;
     const char* Name() const override { return "window"; }
     bool Open(Engine& engine, const BackendOptions& options) override;
-    int Run(Engine& engine) override;
+    int Run(Engine& engine, const Finish& finish) override;
 
     // One frame of the loop above (tests and benchmarks step it themselves). False once the
     // game asked to quit or the window was closed.

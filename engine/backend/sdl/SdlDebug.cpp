@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/Gl.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/log/Log.h"
 
@@ -56,7 +57,7 @@ SdlDebug::SdlDebug(SDL_Window* window, SDL_GLContext context) : window_(window) 
         ImGui::DestroyContext();
         return;
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplOpenGL3_Init(GL_ES_CONTEXT ? "#version 300 es" : "#version 330 core")) {
         Log::Error("The debug overlay could not set up its OpenGL drawing");
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();

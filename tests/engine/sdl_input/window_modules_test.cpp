@@ -76,7 +76,7 @@ TEST(WindowModules, FrameRateOptionPacesOverTheGamesRequest) {
     options.frameRate = 20;
     ASSERT_TRUE(backend.Open(engine, options));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(backend.Run(engine), 0);
+    EXPECT_EQ(backend.Run(engine, nullptr), 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(seconds, 3.0 / 20.0 - 0.01) << "three waits of a twentieth of a second between four frames";
     unsetenv("SDL_AUDIODRIVER");

@@ -104,6 +104,29 @@ TEST(SqliteStore, KeepsValuesAcrossReopen) {
     EXPECT_FALSE(Log::Contains("Saved games"));
 }
 
+// The browser build copies the saves to lasting storage on this call, so every write that
+// changed the file must make it, and reads must not.
+TEST(SqliteStore, OnCommitFollowsEachCommittedWriteOnly) {
+    ScratchDir dir;
+    auto store = SqliteStore::Open(dir / "prefs.db");
+    int commits = 0;
+    store->SetOnCommit([&commits] { ++commits; });
+    store->SetInt("level", 3);
+    store->SetFloat("volume", 0.5f);
+    store->SetString("user.dat", "{}");
+    EXPECT_EQ(commits, 3);
+    store->GetInt("level");
+    store->GetString("user.dat");
+    store->HasKey("level");
+    EXPECT_EQ(commits, 3);
+    store->DeleteKey("volume");
+    store->DeleteAll();
+    EXPECT_EQ(commits, 5);
+    store->SetOnCommit(nullptr);
+    store->SetInt("level", 4);
+    EXPECT_EQ(commits, 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
 
