@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the web page's libraries (WebAssembly) from Debian's own packages, offline but for
-# Debian's mirror: emscripten, then SDL2, SDL2_ttf (with FreeType), SDL2_mixer (WAV), Dear ImGui
-# and SQLite from their Debian source packages, then the game's page.
+# Builds the game as a web page (WebAssembly + WebGL 2) from Debian's own packages, offline but
+# for Debian's mirror: emscripten, then SDL2, SDL2_ttf (with FreeType), SDL2_mixer (WAV), Dear
+# ImGui and SQLite from their Debian source packages, then the game's page.
 #
 #   bash tools/setup/web.sh            # everything still missing, then the page
 #   bash tools/setup/web.sh deps       # only the libraries
+#   bash tools/setup/web.sh serve      # the built page on http://127.0.0.1:8000/ (PORT=...)
 #
-# Everything built lands outside the tree, in $WOB_WEB_DEPS (default ~/.cache/wobbleway-web);
-# the page goes to build-web/ (ignored). Each library is built once and kept.
+# The libraries land outside the tree, in $WOB_WEB_DEPS (default ~/.cache/wobbleway-web), each
+# built once and kept; the page goes to build-web/page/ (index.html, index.js, index.wasm and
+# the packed content index.data), static files any web server can serve.
+# WOB_WEB_CMAKE_ARGS adds options to the page's CMake configure (a compiler launcher, say).
 #
 # Why things are done the way they are here:
 # - emscripten's SDL2 "ports" download their sources from the internet: we never use them, and
@@ -22,10 +25,19 @@ PREFIX="$DEPS/prefix"
 JOBS="${WOB_WEB_JOBS:-$(nproc)}"
 mkdir -p "$SRC" "$PREFIX"
 
+if [ "${1:-}" = "serve" ]; then
+  [ -f "$ROOT/build-web/page/index.html" ] || { echo "No page built yet: run bash tools/setup/web.sh" >&2; exit 1; }
+  echo "Serving the game on http://127.0.0.1:${PORT:-8000}/ (Ctrl+C stops)"
+  exec python3 -m http.server "${PORT:-8000}" --bind 127.0.0.1 --directory "$ROOT/build-web/page"
+fi
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+# emscripten and the tools to build from source; the header-only libraries, the fonts and the
+# catalogue compiler the page takes from the system as the desktop build does.
 need=()
-for p in emscripten dpkg-dev tcl cmake ninja-build; do
+for p in emscripten dpkg-dev tcl cmake ninja-build python3 gettext fonts-dejavu-core \
+  nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -121,11 +133,12 @@ if [ ! -f "$PREFIX/.done-sqlite" ]; then
   touch "$PREFIX/.done-sqlite"
 fi
 
-# A small program on every library, run under node: the libraries link by full path and work.
-# (node 18 and later fetch the .wasm by URL, which this emscripten's loader cannot; hence
+# A small program on every library, run under node whenever one was built: the libraries link
+# by full path and work. (node 18 and later fetch the .wasm by URL, which this emscripten's loader cannot; hence
 # --no-experimental-fetch.)
-mkdir -p "$DEPS/probe"
-cat >"$DEPS/probe/probe.cpp" <<'CPP'
+if [ ! -f "$DEPS/probe/passed" ] || [ -n "$(find "$PREFIX/lib" -name '*.a' -newer "$DEPS/probe/passed")" ]; then
+  mkdir -p "$DEPS/probe"
+  cat >"$DEPS/probe/probe.cpp" <<'CPP'
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -154,20 +167,35 @@ int main() {
     return 0;
 }
 CPP
-font="$(fc-match -f '%{file}' sans 2>/dev/null || true)"
-[ -f "$font" ] || font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-em++ -std=c++20 -fexceptions -I"$PREFIX/include/SDL2" -I"$PREFIX/include" -I"$PREFIX/include/imgui" \
-  "$DEPS/probe/probe.cpp" "$PREFIX/lib/libimgui.a" "$PREFIX/lib/libSDL2_ttf.a" "$PREFIX/lib/libfreetype.a" \
-  "$PREFIX/lib/libSDL2_mixer.a" "$PREFIX/lib/libsqlite3.a" "$PREFIX/lib/libSDL2.a" \
-  --embed-file "$font@/font.ttf" -o "$DEPS/probe/probe.js"
-out="$(node --no-experimental-fetch "$DEPS/probe/probe.js")"
-echo "$out"
-if grep -q FAILED <<<"$out"; then
-  echo "The web libraries built but do not work (above)" >&2
-  exit 1
+  font="$(fc-match -f '%{file}' sans 2>/dev/null || true)"
+  [ -f "$font" ] || font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  em++ -std=c++20 -fexceptions -I"$PREFIX/include/SDL2" -I"$PREFIX/include" -I"$PREFIX/include/imgui" \
+    "$DEPS/probe/probe.cpp" "$PREFIX/lib/libimgui.a" "$PREFIX/lib/libSDL2_ttf.a" "$PREFIX/lib/libfreetype.a" \
+    "$PREFIX/lib/libSDL2_mixer.a" "$PREFIX/lib/libsqlite3.a" "$PREFIX/lib/libSDL2.a" \
+    --embed-file "$font@/font.ttf" -o "$DEPS/probe/probe.js"
+  out="$(node --no-experimental-fetch "$DEPS/probe/probe.js")"
+  echo "$out"
+  if grep -q FAILED <<<"$out"; then
+    echo "The web libraries built but do not work (above)" >&2
+    exit 1
+  fi
+  touch "$DEPS/probe/passed"
 fi
 echo "Web libraries are in $PREFIX"
 if [ "${1:-}" = "deps" ]; then exit 0; fi
 
-echo "The game's own web build is not finished yet: see the web build notes in tools/setup/README.md"
-exit 1
+# The page, from the same sources as the desktop game (cmake/Web.cmake says how it differs).
+start=$(date +%s)
+mkdir -p "$ROOT/build-web"
+# shellcheck disable=SC2086 # the extra options are words on purpose
+emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWOB_WERROR=ON \
+  -DWOB_WEB_PREFIX="$PREFIX" ${WOB_WEB_CMAKE_ARGS:-} >"$ROOT/build-web/web-build.log" 2>&1 ||
+  { tail -n 30 "$ROOT/build-web/web-build.log"; echo "The web page's configure failed (log: build-web/web-build.log)" >&2; exit 1; }
+cmake --build "$ROOT/build-web" -j "$JOBS" >>"$ROOT/build-web/web-build.log" 2>&1 ||
+  { grep -E "error|warning" "$ROOT/build-web/web-build.log" | head -n 30; echo "The web page did not build (log: build-web/web-build.log)" >&2; exit 1; }
+page="$ROOT/build-web/page"
+echo "The page is in $page ($(($(date +%s) - start)) s):"
+for f in index.html index.js index.wasm index.data; do
+  printf '  %-10s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$page/$f")" "$(gzip -9c "$page/$f" | wc -c)"
+done
+echo "Play it: bash tools/setup/web.sh serve, then open http://127.0.0.1:8000/ (?autoplay&level=1 lets the autopilot play)"
