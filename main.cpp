@@ -50,6 +50,9 @@ struct Game {
             if (code == 0) code = gardener->ExitCode();
         }
         wob::PlayerPrefs::Use(nullptr);  // closes the database once the quit has written the profile
+#ifdef __EMSCRIPTEN__
+        wob::WebPage::FlushSaves();  // closing folded the journal into the file: that too goes out
+#endif
         return code;
     }
 };

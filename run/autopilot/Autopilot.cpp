@@ -133,8 +133,10 @@ void Autopilot::LateUpdate() {
     }
     const auto& key = run->stateManager.CurrentStateKey();
     if (key && key->Is(GameState::Init)) {
-        // The start screen: a moment's look, then the start control.
-        waited_ += Time::UnscaledDeltaTime();
+        // The start screen: a moment's look, then the start control. A long frame (the run's
+        // scene loading, a slow first frame in a browser) counts as one ordinary frame, so the
+        // start screen has come up before it is pressed.
+        waited_ += std::min(Time::UnscaledDeltaTime(), LOOK_FRAME);
         if (waited_ >= startDelay) run->Play();
         return;
     }

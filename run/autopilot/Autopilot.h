@@ -24,6 +24,7 @@ public:
     float steerSpeed = 12.0f;
     // Seconds on the start screen before it starts the run.
     float startDelay = 0.5f;
+    static constexpr float LOOK_FRAME = 1.0f / 30.0f;  // the most one frame adds to the look
     // Where the finger goes down, as a share of the screen (clear of the pause button).
     Vector2 anchor{0.5f, 0.3f};
     // Logs every part lost or won back and every change of size, with where it happened.
