@@ -68,14 +68,35 @@ set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 # The page: the program, the page around it (web/), and what it reads at start, packed into one
 # download beside it at the paths an installed game has (/bin/wobbleway is the program's name
-# there, see web/page.js): the content, the French catalogue and the two DejaVu fonts the
+# there, see web/page.js): the content, the French catalogue and the two DejaVu faces the
 # interface names by their system path.
 set(WOB_FONT_DIR /usr/share/fonts/truetype/dejavu)
+# The faces are cut down to the characters a player can meet (fonttools' pyftsubset): every
+# character of the content, the catalogues and the game's texts, plus Latin, punctuation and
+# the common symbols for what the game writes itself. Whole, they are 1.4 MB of mostly other
+# scripts; cut, about a tenth.
+find_program(WOB_PYFTSUBSET pyftsubset REQUIRED)
+file(GLOB_RECURSE WOB_TEXT_FILES CONFIGURE_DEPENDS content/*.json po/*.po
+  app/*.cpp run/*.cpp progress/*.cpp garden/*.cpp blob/*.cpp engine/ui/*.cpp)
+set(WOB_FONT_RANGES "U+0020-007E,U+00A0-017F,U+0300-036F,U+2000-206F,U+20AC,U+2122,U+2190-2195,U+2212,U+2215,U+2248,U+2260,U+2264,U+2265,U+25A0-25FF,U+2605,U+2606,U+2713,U+2714,U+FFFD")
+set(WOB_FONT_TEXT ${CMAKE_BINARY_DIR}/fonts/texts.txt)
+add_custom_command(OUTPUT ${WOB_FONT_TEXT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${CMAKE_COMMAND} -E cat ${WOB_TEXT_FILES} > ${WOB_FONT_TEXT}
+  DEPENDS ${WOB_TEXT_FILES})
+set(WOB_FONTS "")
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
   if(NOT EXISTS ${WOB_FONT_DIR}/${font})
     message(FATAL_ERROR "${WOB_FONT_DIR}/${font} is missing: install fonts-dejavu-core")
   endif()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/fonts/${font}
+    COMMAND ${WOB_PYFTSUBSET} ${WOB_FONT_DIR}/${font} --text-file=${WOB_FONT_TEXT} --unicodes=${WOB_FONT_RANGES}
+            --drop-tables+=FFTM --output-file=${CMAKE_BINARY_DIR}/fonts/${font}
+    DEPENDS ${WOB_FONT_DIR}/${font} ${WOB_FONT_TEXT}
+    COMMENT "Font ${font}, cut down for the web page")
+  list(APPEND WOB_FONTS ${CMAKE_BINARY_DIR}/fonts/${font})
 endforeach()
+add_custom_target(wob_web_fonts DEPENDS ${WOB_FONTS})
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-helpers.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 add_executable(wobbleway main.cpp)
 set_target_properties(wobbleway PROPERTIES OUTPUT_NAME index SUFFIX ".html"
@@ -86,7 +107,7 @@ target_link_libraries(wobbleway PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,wob_game,w
 wob_warnings(wobbleway)
 file(GLOB_RECURSE WOB_CONTENT_FILES CONFIGURE_DEPENDS content/*)
 set(WOB_PAGE_FILES ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/page.js)
-set_target_properties(wobbleway PROPERTIES LINK_DEPENDS "${WOB_PAGE_FILES};${WOB_CONTENT_FILES}")
+set_target_properties(wobbleway PROPERTIES LINK_DEPENDS "${WOB_PAGE_FILES};${WOB_CONTENT_FILES};${WOB_FONTS}")
 target_link_options(wobbleway PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
@@ -102,8 +123,9 @@ target_link_options(wobbleway PRIVATE
   "SHELL:--exclude-file *README.md"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/share/wobbleway"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale@/share/locale"
-  "SHELL:--preload-file ${WOB_FONT_DIR}/DejaVuSans.ttf@${WOB_FONT_DIR}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${WOB_FONT_DIR}/DejaVuSans-Bold.ttf@${WOB_FONT_DIR}/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf@${WOB_FONT_DIR}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf@${WOB_FONT_DIR}/DejaVuSans-Bold.ttf")
+add_dependencies(wobbleway wob_web_fonts)
 include(GNUInstallDirs)
 include(cmake/Catalogues.cmake)
 

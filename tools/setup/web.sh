@@ -33,10 +33,11 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-# emscripten and the tools to build from source; the header-only libraries, the fonts and the
-# catalogue compiler the page takes from the system as the desktop build does.
+# emscripten and the tools to build from source; the header-only libraries, the fonts (cut
+# down by fonttools for the page) and the catalogue compiler, taken from the system as the
+# desktop build does.
 need=()
-for p in emscripten dpkg-dev tcl cmake ninja-build python3 gettext fonts-dejavu-core \
+for p in emscripten dpkg-dev tcl cmake ninja-build python3 gettext fonts-dejavu-core fonttools \
   nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
