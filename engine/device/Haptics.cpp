@@ -1,6 +1,6 @@
 #include "engine/device/Haptics.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace wob {
 
@@ -14,8 +14,22 @@ const char* HapticKindName(HapticKind kind) {
     return "Unknown";
 }
 
-size_t RecordingHaptics::Count(HapticKind kind) const {
-    return static_cast<size_t>(std::count(played.begin(), played.end(), kind));
+void RecordingHaptics::Play(HapticKind kind) {
+    if (played.size() >= MAX_RECORDED) {
+        const size_t half = MAX_RECORDED / 2;
+        played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(half));
+        dropped += half;
+    }
+    played.push_back(kind);
+    ++counts_[static_cast<size_t>(kind)];
+}
+
+size_t RecordingHaptics::Count(HapticKind kind) const { return counts_[static_cast<size_t>(kind)]; }
+
+void RecordingHaptics::Clear() {
+    played.clear();
+    dropped = 0;
+    counts_ = {};
 }
 
 Haptics::Haptics(Engine&) : output_(std::make_unique<RecordingHaptics>()) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -19,14 +20,24 @@ public:
     virtual void Play(HapticKind kind) = 0;
 };
 
-// The headless output: keeps every request so tests can read what the game felt like.
+// The headless output: keeps the recent requests, in order, so tests can read what the game felt
+// like, and a count of every request of each kind. The list is bounded, so hours of headless
+// play do not grow it: past MAX_RECORDED requests the oldest half is let go (counted in
+// `dropped`); the counts stay whole.
 class RecordingHaptics final : public HapticsOutput {
 public:
-    void Play(HapticKind kind) override { played.push_back(kind); }
+    static constexpr size_t MAX_RECORDED = 1024;
+
+    void Play(HapticKind kind) override;
+    // Every request of this kind since the start (or the last Clear), let-go ones included.
     size_t Count(HapticKind kind) const;
-    void Clear() { played.clear(); }
+    void Clear();
 
     std::vector<HapticKind> played;
+    size_t dropped = 0;
+
+private:
+    std::array<size_t, 4> counts_{};
 };
 
 // Haptic feedback for the game: `Haptics::Light()` and friends reach the current engine's

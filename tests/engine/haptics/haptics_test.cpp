@@ -24,6 +24,21 @@ TEST(Haptics, HeadlessRecordsEachKindInOrder) {
     EXPECT_EQ(rec->Count(HapticKind::Failure), 1u);
 }
 
+TEST(Haptics, TheRecorderKeepsTheLatestRequestsBoundedAndCountsEveryOne) {
+    Engine engine;
+    const size_t total = RecordingHaptics::MAX_RECORDED * 5 + 3;
+    for (size_t i = 0; i < total; ++i) Haptics::Play(i % 2 ? HapticKind::Light : HapticKind::Failure);
+    RecordingHaptics* rec = engine.Service<Haptics>().Recorder();
+    EXPECT_LE(rec->played.size(), RecordingHaptics::MAX_RECORDED);
+    EXPECT_EQ(rec->played.size() + rec->dropped, total);
+    EXPECT_EQ(rec->played.back(), HapticKind::Failure) << "the newest is kept";
+    EXPECT_EQ(rec->Count(HapticKind::Failure), total / 2 + 1) << "counts include the requests let go";
+    EXPECT_EQ(rec->Count(HapticKind::Light), total / 2);
+    rec->Clear();
+    EXPECT_EQ(rec->Count(HapticKind::Failure), 0u);
+    EXPECT_TRUE(rec->played.empty());
+}
+
 struct CountingOutput : HapticsOutput {
     explicit CountingOutput(std::vector<HapticKind>& sink) : sink(sink) {}
     void Play(HapticKind kind) override { sink.push_back(kind); }
