@@ -103,19 +103,41 @@ std::string StoredRecord(const fs::path& data) {
     return text;
 }
 
+// Waits for the game's progress, however slow the build (sanitizers) or the machine: until
+// `done` holds or the game has ended by itself; the long bound only keeps a hung game from
+// stalling the suite. True when `done` holds.
+template <typename Done>
+bool WaitFor(pid_t pid, Done done) {
+    for (int i = 0; i < 30000; ++i) {
+        if (done()) return true;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// The gems in the stored profile, 0 while there is none.
+int StoredCoins(const fs::path& data) {
+    const auto record = nlohmann::json::parse(StoredRecord(data), nullptr, false);
+    return record.is_object() && record.contains("coins") && record["coins"].is_number_integer()
+               ? record["coins"].get<int>()
+               : 0;
+}
+
 TEST(KilledGame, EveryKillKeepsTheStoreAndEverySavedGem) {
     Scratch scratch;
     std::mt19937 rng(20261224);
     std::uniform_int_distribution<int> lifeMs(0, 600);
-    int coins = 0, level = 1, grew = 0;
+    int coins = 0, level = 1;
     for (int round = 0; round < 16; ++round) {
         const pid_t pid = Start(scratch.dir, "round", {"--autoplay-runs", "1000"});
         ASSERT_GT(pid, 0);
         // Half the rounds are killed at any moment from the start (loading, the first run);
         // the others once a run has been paid, at any moment of the runs and saves after it.
-        if (round % 2 == 1)
-            for (int i = 0; i < 1000 && ReadFile(scratch.dir / "round.out").find("\"gems\"") == std::string::npos; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool paid = round % 2 == 0 || WaitFor(pid, [&] { return StoredCoins(scratch.dir / "data") > coins; });
+        if (!paid) kill(pid, SIGKILL);
+        ASSERT_TRUE(paid) << "round " << round << " never saved a paid run:\n" << ReadFile(scratch.dir / "round.err");
         std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
@@ -131,11 +153,9 @@ TEST(KilledGame, EveryKillKeepsTheStoreAndEverySavedGem) {
         if (level < 50) {
             EXPECT_GE(nowLevel, level) << "the level saved before round " << round << " was lost";
         }
-        grew += nowCoins > coins ? 1 : 0;
         coins = nowCoins;
         level = nowLevel;
     }
-    EXPECT_GE(grew, 6) << "the rounds that paid a run should have saved its gems";
     RecordProperty("final_coins", coins);
 }
 
@@ -143,19 +163,12 @@ TEST(KilledGame, ASecondCopyOnTheSameFolderLeavesTheFirstCopysSavesAlone) {
     Scratch scratch;
     const pid_t first = Start(scratch.dir, "first", {"--autoplay-runs", "1000"});
     ASSERT_GT(first, 0);
-    // Once the first copy has paid a couple of runs, it is held still (keeping its lock) and
-    // the second copy plays through on the same folder.
-    auto reported = [&] {
-        const std::string out = ReadFile(scratch.dir / "first.out");
-        size_t n = 0;
-        for (size_t at = out.find("\"gems\""); at != std::string::npos; at = out.find("\"gems\"", at + 1)) ++n;
-        return n;
-    };
-    for (int i = 0; i < 500 && reported() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(first, SIGSTOP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Once the first copy has saved a paid run, it is held still (keeping its lock) and the
+    // second copy plays through on the same folder.
+    const bool paid = WaitFor(first, [&] { return StoredCoins(scratch.dir / "data") > 0; });
+    kill(first, paid ? SIGSTOP : SIGKILL);
+    ASSERT_TRUE(paid) << "the first copy never saved a paid run:\n" << ReadFile(scratch.dir / "first.err");
     const std::string before = StoredRecord(scratch.dir / "data");
-    ASSERT_NE(before.find("coins"), std::string::npos) << before;
 
     const pid_t second = Start(scratch.dir, "second", {"--autoplay-runs", "3"});
     ASSERT_GT(second, 0);
