@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "engine/log/Log.h"
@@ -99,6 +101,16 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& fileBytes, const std::stri
         return refuse("picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range (1 to " +
                       std::to_string(MAX_PICTURE_SIDE) + " a side)");
     if (fileBytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return refuse("file too large");
+    // Every chunk must lie within the file: the decoder sizes its buffer by a chunk's stated
+    // length before reading it, so a few bytes claiming a gigabyte would cost a gigabyte.
+    for (size_t at = 8; at + 8 <= fileBytes.size();) {
+        const uint64_t end = at + 12 + static_cast<uint64_t>(be32(at));
+        if (end > fileBytes.size()) return refuse("damaged PNG (a chunk runs past the end of the file)");
+        if (std::equal(fileBytes.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                       fileBytes.begin() + static_cast<std::ptrdiff_t>(at) + 8, "IEND"))
+            break;
+        at = static_cast<size_t>(end);
+    }
 #ifdef WOB_HAVE_STB_IMAGE
     int dw = 0, dh = 0, channels = 0;
     unsigned char* data =

@@ -23,6 +23,7 @@
 
 #include "engine/render/Texture.h"
 #include "engine/storage/SqliteStore.h"
+#include "progress/shop/ShopScene.h"
 
 extern char** environ;
 
@@ -247,14 +248,23 @@ TEST(Session, TheAutopilotWalksTheRewardTheChestRoomAndTheShop) {
     }
     EXPECT_EQ(std::count(order.begin(), order.end(), "Result"), 14) << "one line per result screen";
 
+    // Which screens come, and what each buys, follows from the runs played, and the runs differ
+    // a little between compilers (the physics' rounding): each screen is checked against the
+    // screen before it, whatever the path.
     json previous;
-    bool rewarded = false, chested = false, shopped = false;
+    bool chested = false, rewardDue = false;
+    int shopped = 0, firstBought = 0;
     for (const json& s : run.screens) {
         const std::string screen = s.value("screen", "");
         const auto owned = s.value("ownedSkins", std::vector<std::string>{});
         const auto before = previous.is_null() ? std::vector<std::string>{} : previous.value("ownedSkins", std::vector<std::string>{});
+        auto has = [&](const char* skin) { return std::find(before.begin(), before.end(), skin) != before.end(); };
+        if (screen == "Result") {
+            EXPECT_FALSE(rewardDue) << "a full bar leads to the reward while a skin is left: " << previous.dump();
+            rewardDue = s.value("skinBar", 0.0f) >= 1.0f && owned.size() < wob::ShopScene::SKIN_COUNT;
+        }
         if (screen == "RewardSkin") {
-            rewarded = true;
+            rewardDue = false;
             EXPECT_FLOAT_EQ(previous.value("skinBar", 0.0f), 1.0f) << "a full bar leads here: " << previous.dump();
             EXPECT_EQ(owned.size(), before.size() + 1) << "the skin in progress is claimed: " << s.dump();
             EXPECT_EQ(previous.value("gems", 0) - s.value("gems", 0), 10) << "the first reward costs 10 gems";
@@ -267,15 +277,23 @@ TEST(Session, TheAutopilotWalksTheRewardTheChestRoomAndTheShop) {
                         (owned.size() == before.size() && paid >= 150 && paid <= 1250))
                 << previous.dump() << " -> " << s.dump();
         } else if (screen == "Shop") {
-            shopped = true;
             ASSERT_EQ(owned.size(), before.size() + 1) << s.dump();
             EXPECT_EQ(s.value("worn", ""), owned.back()) << "the skin bought is worn: " << s.dump();
-            EXPECT_EQ(owned.back(), "Jelly") << "the cheapest skin not yet won";
-            EXPECT_EQ(previous.value("gems", 0) - s.value("gems", 0), 1000) << "Jelly's price";
+            // The first skin of the shop's table not owned yet that the gems pay for.
+            const int gems = previous.value("gems", 0);
+            int k = 1;
+            while (k < wob::ShopScene::SKIN_COUNT && (has(wob::ShopScene::SKIN_TABLE[static_cast<size_t>(k)]) ||
+                                                 gems < wob::ShopScene::SKIN_PRICES[static_cast<size_t>(k - 1)]))
+                ++k;
+            ASSERT_LT(k, wob::ShopScene::SKIN_COUNT) << "nothing to buy: " << previous.dump();
+            EXPECT_EQ(owned.back(), wob::ShopScene::SKIN_TABLE[static_cast<size_t>(k)]) << previous.dump();
+            EXPECT_EQ(gems - s.value("gems", 0), wob::ShopScene::SKIN_PRICES[static_cast<size_t>(k - 1)]) << "its price";
+            if (shopped++ == 0) firstBought = k;
         }
         previous = s;
     }
-    EXPECT_TRUE(rewarded && chested && shopped) << run.out;
+    EXPECT_TRUE(chested && shopped > 0) << run.out;
+    EXPECT_EQ(firstBought, 1) << "the gems of the first levels pay for Jelly first";
 
     const fs::path data = scratch.dir / "data";
     std::string why;
@@ -286,7 +304,7 @@ TEST(Session, TheAutopilotWalksTheRewardTheChestRoomAndTheShop) {
     const json shop = json::parse(ReadStored(data, "shop_save").value_or(""), nullptr, false);
     ASSERT_TRUE(shop.is_object()) << "no shop record";
     EXPECT_EQ(shop.value("owned", std::vector<std::string>{}), previous.value("ownedSkins", std::vector<std::string>{}));
-    EXPECT_EQ(shop.value("currentSkin", ""), "Jelly");
+    EXPECT_EQ(shop.value("currentSkin", ""), previous.value("worn", ""));
     EXPECT_EQ(ReadStored(data, "skins1").value_or(""), "1") << "Jelly's purchase flag";
 }
 

@@ -23,11 +23,12 @@ namespace wob::test {
 namespace {
 
 // A 270×480 window shows the 1080×1920 reference layout at a quarter of its size: canvas point
-// (x, y) from the centre lands on pixel (135 + x/4, 240 + y/4).
+// (x, y) from the centre lands on pixel (135 + x/4, 240 + y/4). Frames advance by a fixed frame
+// time, so what shows at frame N (a toast's fade) does not hang on the machine's speed.
 class InterfaceRenderTest : public WindowTest {
 protected:
     void SetUpCanvas() {
-        OpenWindow(270, 480);
+        OpenWindow(270, 480, true);
         GameObject* camGo = GameObject::Create("Main Camera");
         camGo->transform().SetPosition({0, 0, -10});
         camera_ = camGo->AddComponent<Camera>();
@@ -179,8 +180,7 @@ TEST_F(InterfaceRenderTest, AModelUnderTheCanvasShowsAtItsElementAndAToastCovers
     EXPECT_LT(Distance(PixelAt(ToPixel({-440, -576})), Color::gray), 0.02f) << shot;
 
     Toasts::Show("Need more key");
-    // The toast fades in and out on the real clock, which a loaded machine runs past quickly:
-    // look frame by frame for the pill at full strength.
+    // The toast fades in over its first frames: look frame by frame for the pill at full strength.
     bool covered = false;
     Color pill;
     for (int frame = 0; frame < 90 && !covered; ++frame) {

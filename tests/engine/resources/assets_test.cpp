@@ -126,10 +126,16 @@ TEST(Pictures, PngsDecodeAndBadOnesAreRefused) {
     std::string huge = Png(1, 1, {0, 0, 0, 0});
     huge[16] = 0x7f;  // width in the header: 2 billion pixels
     root.Dir().Write("content/Skins/Preview/Huge.png", huge);
+    // A chunk after the header claiming a gigabyte that the file does not hold.
+    std::string liar = Png(1, 1, {0, 0, 0, 0});
+    liar.insert(33, std::string("\x44\x00\x00\x00IDAT\x0d\x49\x48\xff", 12));
+    root.Dir().Write("content/Skins/Preview/Liar.png", liar);
     struct Case {
         const char* path;
         const char* logged;
-    } cases[] = {{"Skins/Preview/Junk", "not a PNG file"}, {"Skins/Preview/Huge", "is out of range"}};
+    } cases[] = {{"Skins/Preview/Junk", "not a PNG file"},
+                 {"Skins/Preview/Huge", "is out of range"},
+                 {"Skins/Preview/Liar", "a chunk runs past the end of the file"}};
     for (const Case& c : cases) {
         Log::Clear();
         EXPECT_EQ(Resources::Load<Texture2D>(c.path), nullptr) << c.path;
