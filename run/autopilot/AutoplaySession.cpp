@@ -1,5 +1,6 @@
 #include "run/autopilot/AutoplaySession.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -109,13 +110,14 @@ void AutoplaySession::Start(const AutoplayOptions& options) {
 }
 
 int AutoplaySession::ExitCode() const {
-    if (reports_.size() < static_cast<size_t>(options_.runs)) return 1;
-    for (const RunReport& r : reports_)
-        if (r.outcome != "won" && r.outcome != "lost") return 1;
-    return 0;
+    return reportCount_ >= static_cast<size_t>(options_.runs) && allEnded_ ? 0 : 1;
 }
 
 void AutoplaySession::Report(RunReport report) {
+    ++reportCount_;
+    allEnded_ = allEnded_ && (report.outcome == "won" || report.outcome == "lost");
+    if (reports_.size() >= MAX_KEPT_REPORTS)
+        reports_.erase(reports_.begin(), reports_.begin() + static_cast<std::ptrdiff_t>(MAX_KEPT_REPORTS / 2));
     reports_.push_back(report);
     if (options_.print) {
         std::printf("%s\n", report.ToJson().c_str());
@@ -228,7 +230,7 @@ void AutoplaySession::AfterFrame() {
             // The screen as the player leaves it, then the run it closed.
             walker_.Report("Result");
             Report(current_);
-            if (reports_.size() >= static_cast<size_t>(options_.runs)) {
+            if (reportCount_ >= static_cast<size_t>(options_.runs)) {
                 Finish();
                 break;
             }

@@ -60,7 +60,11 @@ public:
     ~AutoplaySession() override;
 
     void Start(const AutoplayOptions& options);
+    // The latest runs' reports, oldest first: at most MAX_KEPT_REPORTS, so a session of a million
+    // runs does not grow; `ReportCount` counts every one.
+    static constexpr size_t MAX_KEPT_REPORTS = 256;
     const std::vector<RunReport>& Reports() const { return reports_; }
+    size_t ReportCount() const { return reportCount_; }
     bool Done() const { return done_; }
     // 0 once every run ended (won or lost), 1 otherwise.
     int ExitCode() const;
@@ -69,6 +73,8 @@ public:
     // "unfinished" (or as it ended, while its result screen shows) with its figures so far, and
     // the session stops watching.
     void ReportUnfinished();
+    // Records a run's report (and prints it, when the session prints).
+    void Report(RunReport report);
 
     // Puts the player's profile at `level` before the first run scene loads.
     static void UseLevel(int level);
@@ -78,7 +84,6 @@ private:
 
     void AfterFrame();
     void TakeFigures(const Gameplay& run);
-    void Report(RunReport report);
     void Finish();
     void StartPiloting(Gameplay& run);
 
@@ -97,6 +102,8 @@ private:
     double sessionStart_ = 0.0;
     double phaseStartReal_ = 0.0;
     std::vector<RunReport> reports_;
+    size_t reportCount_ = 0;
+    bool allEnded_ = true;  // every run reported so far was won or lost
     ScreenWalker walker_{true};
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of build-sanitize/ (made by check-sanitized.sh) for SECONDS each, all at
-# once, each from its seed corpus in tests/fuzz/corpus (new inputs go to a scratch copy, so the
+# Runs every fuzz target of build-sanitize/ (made by check-sanitized.sh) for SECONDS each, up to
+# JOBS (default: nproc) at once, each from its seed corpus in tests/fuzz/corpus (new inputs go to a scratch copy, so the
 # tree keeps its small corpus). A crash is kept under build-sanitize/fuzz/<target>/ and fails the
 # run: copy the file into tests/fuzz/regressions/<target>/ once fixed, and every test run
 # replays it.
@@ -18,26 +18,29 @@ if [ ${#fuzzers[@]} -eq 0 ]; then
   echo "fuzz: no fuzz targets in build-sanitize (run tools/setup/check-sanitized.sh)"
   exit 1
 fi
-pids=()
+jobs="${JOBS:-$(nproc)}"
+names=()
 for f in "${fuzzers[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   name=$(basename "$f" _fuzzer)
+  names+=("$name")
   rm -rf "$out/$name"
   mkdir -p "$out/$name/corpus" "$out/$name/crashes"
   cp -r "tests/fuzz/corpus/$name/." "$out/$name/corpus/"
   (cd "$out/$name" && "$OLDPWD/$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
      -max_len=65536 -artifact_prefix=crashes/ corpus > log.txt 2>&1) &
-  pids+=("$!:$name")
 done
+wait || true
+# A finding leaves its input under crashes/; a target that stopped without one did not run through.
 failed=0
-for entry in "${pids[@]}"; do
-  pid=${entry%%:*}
-  name=${entry#*:}
-  if wait "$pid"; then
-    echo "fuzz: $name: $(grep -Eo '#[0-9]+[[:space:]]+DONE.*' "$out/$name/log.txt" | tail -1)"
-  else
+for name in "${names[@]}"; do
+  done_line=$(grep -Eo '#[0-9]+[[:space:]]+DONE.*' "$out/$name/log.txt" | tail -1 || true)
+  if [ -n "$(ls "$out/$name/crashes")" ] || [ -z "$done_line" ]; then
     echo "fuzz: $name FOUND A FAULT: $(ls "$out/$name/crashes")"
     tail -40 "$out/$name/log.txt"
     failed=1
+  else
+    echo "fuzz: $name: $done_line"
   fi
 done
 exit $failed

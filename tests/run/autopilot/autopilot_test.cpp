@@ -125,6 +125,31 @@ TEST_F(AutopilotTest, ARunStoppedEarlyIsReportedWithItsFiguresSoFar) {
     EXPECT_EQ(session.Reports().size(), 1u) << "reported once";
 }
 
+// A session of a million runs keeps only the latest reports, yet counts every run and knows
+// whether any failed to end.
+TEST(AutoplayReport, TheSessionKeepsTheLatestReportsAndCountsEveryRun) {
+    Engine engine;
+    auto& session = engine.Service<AutoplaySession>();
+    AutoplayOptions options;
+    options.print = false;
+    options.runs = 1000;
+    session.Start(options);
+    for (int i = 1; i <= 1000; ++i) {
+        RunReport r;
+        r.level = i;
+        r.outcome = i % 2 ? "won" : "lost";
+        session.Report(r);
+    }
+    EXPECT_LE(session.Reports().size(), AutoplaySession::MAX_KEPT_REPORTS);
+    EXPECT_EQ(session.ReportCount(), 1000u);
+    EXPECT_EQ(session.Reports().back().level, 1000) << "the newest is kept";
+    EXPECT_EQ(session.ExitCode(), 0);
+    RunReport cut;
+    cut.outcome = "unfinished";
+    session.Report(cut);
+    EXPECT_EQ(session.ExitCode(), 1) << "a run that did not end fails the session";
+}
+
 TEST(AutoplayReport, IsOneLineOfJsonWithTheRunsFigures) {
     RunReport r;
     r.level = 2;
