@@ -11,11 +11,12 @@ cd "$(dirname "$0")/../.."
 seconds="${1:-25}"
 if [ "$seconds" -le 0 ]; then exit 0; fi
 source tools/setup/sanitizer-env.sh
-out=build-sanitize/fuzz
+build="${SANITIZE_BUILD:-build-sanitize}"
+out="$build/fuzz"
 shopt -s nullglob
-fuzzers=(build-sanitize/tests/fuzz/*_fuzzer)
+fuzzers=("$build"/tests/fuzz/*_fuzzer)
 if [ ${#fuzzers[@]} -eq 0 ]; then
-  echo "fuzz: no fuzz targets in build-sanitize (run tools/setup/check-sanitized.sh)"
+  echo "fuzz: no fuzz targets in $build (run tools/setup/check-sanitized.sh)"
   exit 1
 fi
 jobs="${JOBS:-$(nproc)}"
@@ -27,7 +28,8 @@ for f in "${fuzzers[@]}"; do
   rm -rf "$out/$name"
   mkdir -p "$out/$name/corpus" "$out/$name/crashes"
   cp -r "tests/fuzz/corpus/$name/." "$out/$name/corpus/"
-  (cd "$out/$name" && "$OLDPWD/$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  exe=$(realpath "$f")
+  (cd "$out/$name" && "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
      -max_len=65536 -artifact_prefix=crashes/ corpus > log.txt 2>&1) &
 done
 wait || true

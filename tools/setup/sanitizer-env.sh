@@ -7,5 +7,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$here/test
 # Libraries stay loaded until exit (tests/sanitizers/keep_loaded.c): the GL driver is unloaded
 # when the window closes, and its leaks would then be reported from "<unknown module>", which
 # no suppression can tell from ours. Kept loaded, they carry the driver's name.
-keep_loaded="$here/build-sanitize/libkeep_loaded.so"
+keep_loaded="$(cd "$here" && realpath -m "${SANITIZE_BUILD:-build-sanitize}")/libkeep_loaded.so"
 if [ -f "$keep_loaded" ]; then export LD_PRELOAD="$keep_loaded${LD_PRELOAD:+:$LD_PRELOAD}"; fi
