@@ -27,9 +27,10 @@ void LogComponentException(Component* c, const char* step, const char* what) {
     Log::Error("Exception in " + who + "." + step + ": " + what);
 }
 
-Engine::Engine() {
+Engine::Engine() : random_(Random::Generator()) {
     previous_ = current;
     current = this;
+    previousRandom_ = Random::Use(&random_);
 }
 
 Engine::~Engine() {
@@ -38,6 +39,7 @@ Engine::~Engine() {
     while (!services_.empty()) services_.pop_back();
     // Per-engine values last, newest slot first; a value's destructor may still read an older one.
     for (size_t i = locals_.size(); i-- > 0;) locals_[i].reset();
+    Random::Use(previousRandom_);
     current = previous_;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Id.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Random.h"
 #include "engine/core/Time.h"
 
 namespace wob {
@@ -208,6 +209,9 @@ private:
     bool shuttingDown_ = false;
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;
+    // Starts as a copy of the generator in use when the engine was made (the program's seed).
+    RandomGenerator random_;
+    RandomGenerator* previousRandom_ = nullptr;
 };
 
 template <class T>

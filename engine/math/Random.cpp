@@ -100,9 +100,20 @@ Quaternion RandomGenerator::Rotation() {
     }
 }
 
-RandomGenerator& Random::Generator() {
+namespace {
+RandomGenerator& Outside() {
     static RandomGenerator generator(0);
     return generator;
+}
+RandomGenerator* inUse = nullptr;
+}  // namespace
+
+RandomGenerator& Random::Generator() { return inUse ? *inUse : Outside(); }
+
+RandomGenerator* Random::Use(RandomGenerator* generator) {
+    RandomGenerator* before = inUse;
+    inUse = generator;
+    return before;
 }
 
 }  // namespace wob

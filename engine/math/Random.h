@@ -43,11 +43,16 @@ private:
     State state_{};
 };
 
-// The one generator the whole game draws from. Until InitState is called it runs from seed 0,
-// so an unseeded headless run is still reproducible; the program seeds it at start-up.
+// The generator the game draws from. Each engine draws from its own, which starts from the
+// state given outside any engine (seed 0 until InitState is called, so an unseeded headless run
+// is still reproducible): the program seeds it before it makes its engine, and a run's draws
+// never leak into the next engine's.
 class Random {
 public:
     static RandomGenerator& Generator();
+    // Draws go to `generator` from now on (null: back to the one outside any engine); returns
+    // the one in use before. An engine calls it as it starts and ends.
+    static RandomGenerator* Use(RandomGenerator* generator);
 
     static void InitState(uint32_t seed) { Generator().InitState(seed); }
     static RandomGenerator::State GetState() { return Generator().GetState(); }

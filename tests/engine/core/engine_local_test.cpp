@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLocal.h"
 #include "engine/log/Log.h"
+#include "engine/math/Random.h"
 
 namespace wob::test {
 namespace {
@@ -45,6 +46,34 @@ TEST(EngineLocal, EachEngineStartsFromTheInitialValue) {
         counter.Get() = 2;
     }
     EXPECT_EQ(counter.Get(), 9) << "an engine made inside another leaves the outer one's value";
+}
+
+// The seed given before an engine is each engine's start: one run's draws do not move the next
+// engine's, and an engine made inside another leaves the outer one's sequence where it was.
+TEST(EngineLocal, EachEngineDrawsFromTheProgramsSeed) {
+    auto draws = [] {
+        std::vector<int> v;
+        for (int i = 0; i < 8; ++i) v.push_back(Random::Range(0, 1000000));
+        return v;
+    };
+    Random::InitState(21);
+    const RandomGenerator::State seeded = Random::GetState();
+    std::vector<int> first, outerRest;
+    {
+        Engine engine;
+        first = draws();
+    }
+    EXPECT_EQ(Random::GetState().s0, seeded.s0) << "the first engine's draws stayed in it";
+    Engine second;
+    EXPECT_EQ(draws(), first) << "the next engine starts from the seed again";
+    {
+        RandomGenerator expected(0);
+        expected.SetState(Random::GetState());
+        for (int i = 0; i < 8; ++i) outerRest.push_back(expected.Range(0, 1000000));
+        Engine inner;
+        EXPECT_EQ(draws(), outerRest) << "an inner engine starts from its outer engine's state";
+    }
+    EXPECT_EQ(draws(), outerRest) << "and leaves the outer engine's sequence where it was";
 }
 
 TEST(EngineLocal, AValueGoesWithItsEngineAfterTheObjects) {
