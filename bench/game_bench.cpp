@@ -2,7 +2,9 @@
 //  - headless: the median frame of play and the heap allocations per frame on every shipped
 //    level (or every Nth), the autopilot steering the blob from the start;
 //  - `Gameplay::Init` on the largest level (most track elements once built): its first build
-//    (the template read from disk) and its rebuilds from the cached template;
+//    after the result screen's preparation (template read, roads sampled; timed on its own) and
+//    its rebuilds from the cached template;
+//  - a long level of shipped parts (the six longest levels in a row): its Init and frames;
 //  - under a display: the game's unpaced frames per second at 540×960 and 1080×1920 beside a
 //    bare clear-and-swap loop this program runs itself at the same size, as a ratio.
 // It prints its figures and never fails on a slow machine (only when the game does not come up).

@@ -28,6 +28,12 @@ void Transform::Recompute() const {
     }
     dirty_ = false;
     inverseValid_ = false;
+    ++worldVersion_;
+}
+
+uint32_t Transform::WorldVersion() const {
+    Recompute();
+    return worldVersion_;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

@@ -45,6 +45,9 @@ public:
     Vector3 InverseTransformVector(const Vector3& v) const;
     const Matrix4x4& LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const;
+    // Changes whenever the world matrix may have changed (this transform or one above it moved,
+    // turned or was scaled), so a cache of something computed from it can tell it is stale.
+    uint32_t WorldVersion() const;
 
     void Translate(const Vector3& delta, bool worldSpace = false);
     void Rotate(const Vector3& eulerDelta, bool worldSpace = false);
@@ -81,6 +84,7 @@ private:
 
     mutable bool dirty_ = true;
     mutable Matrix4x4 localToWorld_;
+    mutable uint32_t worldVersion_ = 0;  // counts the recomputes of `localToWorld_`
     // The inverse of `localToWorld_`, made when first asked for after each recompute.
     mutable Matrix4x4 worldToLocal_;
     mutable bool inverseValid_ = false;

@@ -13,6 +13,9 @@ public:
 
     void Serialize(Archive& ar) override;
     WorldShape ComputeWorldShape() const override;
+
+protected:
+    std::array<float, 6> ShapeValues() const override { return {center.x, center.y, center.z, size.x, size.y, size.z}; }
 };
 
 }  // namespace wob

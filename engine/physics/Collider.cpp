@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <cstring>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -35,6 +37,18 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
     if (world_) world_->RemoveCollider(this);
+}
+
+const WorldShape& Collider::CurrentWorldShape() const {
+    const uint32_t version = transform().WorldVersion();
+    const std::array<float, 6> values = ShapeValues();
+    if (!shapeKnown_ || version != shapeVersion_ || std::memcmp(values.data(), shapeValues_.data(), sizeof values) != 0) {
+        shape_ = ComputeWorldShape();
+        shapeValues_ = values;
+        shapeVersion_ = version;
+        shapeKnown_ = true;
+    }
+    return shape_;
 }
 
 }  // namespace wob

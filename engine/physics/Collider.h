@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -28,6 +29,9 @@ public:
     wob::Bounds Bounds() const;
     // This collider's volume in world space as its transform stands now.
     virtual WorldShape ComputeWorldShape() const = 0;
+    // The same, computed again only when the transform or the shape's own values changed (the
+    // contact step asks for every live collider's shape each step; most of them stand still).
+    const WorldShape& CurrentWorldShape() const;
     // A ray against this collider alone (live or not).
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
 
@@ -37,8 +41,16 @@ public:
     void OnEnable() final;
     void OnDisable() final;
 
+protected:
+    // The shape's own values (centre, size or radius), compared bit for bit.
+    virtual std::array<float, 6> ShapeValues() const = 0;
+
 private:
     friend class PhysicsWorld;
+    mutable WorldShape shape_;
+    mutable std::array<float, 6> shapeValues_{};
+    mutable uint32_t shapeVersion_ = 0;
+    mutable bool shapeKnown_ = false;
     PhysicsWorld* world_ = nullptr;
     int liveSlot_ = -1;
     // A fresh number each time the collider goes live, 0 while it is not: a contact made

@@ -150,7 +150,7 @@ void PhysicsWorld::BuildProxies() {
         p.activation = c->activation_;
         p.dead = c->IsDestroyed();
         if (!p.dead) {
-            p.shape = c->ComputeWorldShape();
+            p.shape = c->CurrentWorldShape();
             const Bounds box = p.shape.Aabb();
             p.min = box.Min();
             p.max = box.Max();

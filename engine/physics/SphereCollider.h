@@ -12,6 +12,9 @@ public:
 
     void Serialize(Archive& ar) override;
     WorldShape ComputeWorldShape() const override;
+
+protected:
+    std::array<float, 6> ShapeValues() const override { return {center.x, center.y, center.z, radius, 0.0f, 0.0f}; }
 };
 
 }  // namespace wob

@@ -218,5 +218,36 @@ TEST_F(Overlap, BoundsFollowRotationAndScale) {
     EXPECT_EQ(s.extents, Vector3(2, 2, 2));
 }
 
+// The contact step keeps each collider's world shape until its transform (or one above it) or
+// its own values change; whatever changes, the kept shape is the one computed afresh.
+TEST_F(Overlap, AKeptShapeFollowsEveryChangeAndOnlyThen) {
+    Part p = SphereAt({1, 0, 0}, 0.5f);
+    p.parented = true;
+    auto* sphere = static_cast<SphereCollider*>(Build(p, "ball"));
+    auto same = [&] {
+        const WorldShape kept = sphere->CurrentWorldShape();
+        const WorldShape fresh = sphere->ComputeWorldShape();
+        return kept.center == fresh.center && kept.radius == fresh.radius;
+    };
+    const WorldShape* first = &sphere->CurrentWorldShape();
+    EXPECT_EQ(&sphere->CurrentWorldShape(), first);
+    const uint32_t version = sphere->transform().WorldVersion();
+    EXPECT_EQ(sphere->transform().WorldVersion(), version) << "nothing moved";
+    EXPECT_TRUE(same());
+
+    sphere->transform().Parent()->SetLocalPosition({0, 5, 0});
+    EXPECT_NE(sphere->transform().WorldVersion(), version);
+    EXPECT_TRUE(same()) << "the parent moved";
+    EXPECT_EQ(sphere->CurrentWorldShape().center, Vector3(1, 5, 0));
+    sphere->transform().Parent()->SetLocalScale({3, 3, 3});
+    EXPECT_TRUE(same()) << "the parent grew";
+    sphere->radius = 2.0f;
+    EXPECT_TRUE(same()) << "the radius changed";
+    sphere->center = {0, 1, 0};
+    EXPECT_TRUE(same()) << "the centre moved";
+    sphere->transform().SetLocalEulerAngles({0, 0, 90});
+    EXPECT_TRUE(same()) << "the ball turned";
+}
+
 }  // namespace
 }  // namespace wob::test
