@@ -4,6 +4,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "progress/UserSettings.h"
@@ -33,6 +34,7 @@ void SoundManager::Awake() {
     AudioSource* source = gameObject().AddComponent<AudioSource>();
     // An effects source only ever plays one-shots.
     source->playOnAwake = false;
+    source->volume = EFFECTS_VOLUME;
     sfxAS = source;
 }
 
@@ -51,6 +53,10 @@ void SoundManager::PlaySFX(const std::string& key, float volume) {
         }
         it = dict->emplace(key, std::move(clip)).first;
     }
+    const long long frame = Time::FrameCount();
+    auto [started, fresh] = startedFrame.try_emplace(key, frame);
+    if (!fresh && started->second == frame) return;
+    started->second = frame;
     if (AudioSource* source = sfxAS.Get()) source->PlayOneShot(it->second, volume);
 }
 

@@ -82,19 +82,30 @@ TEST_F(SoundTest, FirstRequestLoadsFromTheSoundsFolderAndLaterOnesPlayFromTheCac
     const SoundEvent& first = Heard().played[0];
     EXPECT_EQ(first.clipPath, "Sounds/gem");
     EXPECT_TRUE(first.oneShot);
-    EXPECT_FLOAT_EQ(first.volume, 0.45f);
+    // The effects play below full scale, leaving the mix its headroom.
+    EXPECT_FLOAT_EQ(first.volume, 0.45f * SoundManager::EFFECTS_VOLUME);
     EXPECT_EQ(sounds->Dict().size(), 1u);
 
     // With the file gone, only the cache can still play it.
     fs::remove(root / "Sounds" / "gem.wav");
     Resources::UnloadAll();
+    engine->Frame(1.0f / 60.0f);
     sounds->PlaySFX("gem", 1.0f);
     sounds->PlaySFX("hit-01", 1.0f);  // overlaps, does not replace
     ASSERT_EQ(Heard().played.size(), 3u);
     EXPECT_EQ(Heard().played[1].clipPath, "Sounds/gem");
-    EXPECT_FLOAT_EQ(Heard().played[1].volume, 1.0f);
+    EXPECT_FLOAT_EQ(Heard().played[1].volume, SoundManager::EFFECTS_VOLUME);
     EXPECT_EQ(Heard().Count("hit-01"), 1u);
     EXPECT_FALSE(Log::Contains("not exist"));
+
+    // One block wall meeting three parts in a frame asks three times: one hit is heard. The
+    // next frame's hit is a new one.
+    sounds->PlaySFX("hit-01", 1.0f);
+    sounds->PlaySFX("hit-01", 1.0f);
+    EXPECT_EQ(Heard().Count("hit-01"), 1u);
+    engine->Frame(1.0f / 60.0f);
+    sounds->PlaySFX("hit-01", 1.0f);
+    EXPECT_EQ(Heard().Count("hit-01"), 2u);
 }
 
 TEST_F(SoundTest, MissingClipLogsEveryRequestAndPlaysNothing) {

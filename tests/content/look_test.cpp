@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "blob/body/BlobRenderer.h"
 #include "blob/body/SkinModel.h"
 #include "blob/pool/CoolPool.h"
+#include "engine/backend/sdl/PngWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/core/Time.h"
@@ -116,6 +118,28 @@ protected:
         return result;
     }
 
+    // Where to write the pictures the README shows (tools/screenshot.sh sets it), or null.
+    static const char* ShotsDir() {
+        const char* dir = std::getenv("WOB_LOOK_SHOTS");
+        return dir && *dir ? dir : nullptr;
+    }
+    // The last picture at half its size (each pixel the mean of four), as RGBA rows top first,
+    // into `sheet` (of `sheetWidth` pixels a row) from column `left`.
+    void CopyHalf(std::vector<uint8_t>& sheet, int sheetWidth, int left) const {
+        for (int row = 0; row < height_ / 2; ++row)
+            for (int col = 0; col < width_ / 2; ++col) {
+                uint8_t* q = &sheet[(static_cast<size_t>(row) * sheetWidth + left + col) * 4];
+                for (int ch = 0; ch < 3; ++ch) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            sum += pixels_[((static_cast<size_t>(row) * 2 + dy) * width_ + col * 2 + dx) * 4 + ch];
+                    q[ch] = static_cast<uint8_t>(sum / 4);
+                }
+                q[3] = 255;
+            }
+    }
+
     fs::path dataDir;
 };
 
@@ -141,6 +165,9 @@ TEST_F(LookTest, EverySkinAndFormStandsOutFromTheRoadOfEveryTheme) {
     Renderer* bubble = blob->bubbleModel->GetComponent<Renderer>();
     ASSERT_NE(bubble, nullptr);
 
+    // The default blob's bubble on each theme's road, side by side at half size, for the README.
+    const int sheetWidth = width_ / 2 * ENVIRONMENT_THEME_COUNT;
+    std::vector<uint8_t> sheet(static_cast<size_t>(sheetWidth) * (height_ / 2) * 4);
     for (int theme = 0; theme < ENVIRONMENT_THEME_COUNT; ++theme) {
         level->theme = static_cast<EnvironmentTheme>(theme);
         level->RefreshEnvironment();
@@ -158,6 +185,7 @@ TEST_F(LookTest, EverySkinAndFormStandsOutFromTheRoadOfEveryTheme) {
                 const Contrast c = Measure(*camera, bubbleForm ? *bubble : *body, runner->transform());
                 EXPECT_GT(c.standsOut, 0.8f) << "the blob's colour is lost in the road's";
                 EXPECT_GT(c.edgeDarkening, 0.3f) << "no dark edge round the blob";
+                if (bubbleForm && look.name == "Default") CopyHalf(sheet, sheetWidth, width_ / 2 * theme);
                 if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
                     Save("look-theme" + std::to_string(theme) + "-" + look.name + (bubbleForm ? "-bubble" : "-figure"));
             }
@@ -165,6 +193,9 @@ TEST_F(LookTest, EverySkinAndFormStandsOutFromTheRoadOfEveryTheme) {
     }
     blob->bubbleModel->SetActive(false);
     for (BlobRenderer* part : parts) part->gameObject().SetActive(true);
+    if (const char* dir = ShotsDir()) {
+        EXPECT_TRUE(WritePng(std::string(dir) + "/bubble-themes.png", sheetWidth, height_ / 2, sheet));
+    }
 }
 
 // The landing as the finish camera shows it: the blob in its win pose on the stage, lit from

@@ -450,14 +450,16 @@ TEST(Window, ARunShowsTheRoadAndTheInterface) {
 
 // The saved music and sound switches, heard through SDL's disk audio driver (the device's
 // output written to a file in real time, signed 16-bit): both off is silence from the first
-// sample, and each one on alone is heard.
-TEST(Window, TheSavedSoundSwitchesHoldFromTheFirstFrame) {
+// sample, and each one on alone is heard. Both on, a whole autoplayed level with its hits,
+// jumps, bonus stage and finish never reaches full scale, and the mix leaves headroom: the
+// limiter (it bends the mix above 0.7) has almost nothing to do.
+TEST(Window, TheSavedSoundSwitchesHoldFromTheFirstFrameAndAWholeRunLeavesHeadroom) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display: run the tests under xvfb-run";
     struct Case {
         int music, sound;
     };
-    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}}) {
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
         SCOPED_TRACE("Music " + std::to_string(c.music) + ", Sound " + std::to_string(c.sound));
         Scratch scratch("sound-" + std::to_string(c.music) + std::to_string(c.sound));
         const fs::path data = scratch.dir / "data", raw = scratch.dir / "out.raw";
@@ -470,24 +472,40 @@ TEST(Window, TheSavedSoundSwitchesHoldFromTheFirstFrame) {
         }
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-        // Seven seconds of level 1: the music from the start, gems and jumps along the way.
-        const GameRun run = RunGame({"--frames", "420", "--autoplay", "--level", "1", "--window", "180x320",
-                                     "--data-dir", data.string(), "--content", WOB_CONTENT_DIR},
-                                    scratch.dir);
+        const bool wholeRun = c.music == 1 && c.sound == 1;
+        // Seven seconds of level 1 (the music from the start, gems and jumps along the way), or
+        // all of level 2, where the autopilot takes six hits on its way to the finish.
+        std::vector<std::string> args{"--autoplay", "--window", "180x320", "--data-dir", data.string(),
+                                      "--content", WOB_CONTENT_DIR};
+        if (wholeRun)
+            args.insert(args.end(), {"--level", "2"});
+        else
+            args.insert(args.end(), {"--level", "1", "--frames", "420"});
+        const GameRun run = RunGame(args, scratch.dir);
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
         ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.Describe();
         const std::string bytes = ReadFile(raw);
         ASSERT_GT(bytes.size(), 44100u * 4u) << "under a second of output: the device did not run\n" << run.Describe();
         int peak = 0;
+        size_t overKnee = 0;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
             const auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
             peak = std::max(peak, std::abs(static_cast<int>(v)));
+            overKnee += std::abs(static_cast<int>(v)) > 0.7 * 32767 ? 1 : 0;
         }
         if (c.music == 0 && c.sound == 0)
             EXPECT_EQ(peak, 0) << "both switches off, yet something was heard";
         else
             EXPECT_GT(peak, 300) << "a switch is on, yet nothing was heard";
+        if (wholeRun) {
+            ASSERT_EQ(run.reports.size(), 1u) << run.Describe();
+            EXPECT_GT(run.reports[0].value("hits", 0), 0) << "the run heard no hit: " << run.reports[0].dump();
+            EXPECT_GT(bytes.size(), 44100u * 4u * 30u) << "the whole run was not heard";
+            EXPECT_LT(peak, static_cast<int>(0.95 * 32767)) << "a sample at full scale";
+            EXPECT_LT(static_cast<double>(overKnee) / static_cast<double>(bytes.size() / 2), 0.001)
+                << overKnee << " samples past the limiter's knee: the mix is too hot";
+        }
     }
 }
 
