@@ -154,12 +154,13 @@ protected:
 
     RecordingAudioOutput& Heard() { return *engine->Service<Audio>().Recorder(); }
     RecordingHaptics& Felt() { return *engine->Service<Haptics>().Recorder(); }
-    // The volume the only play of `clip` sounded at; -1 when it was not heard exactly once.
+    // The volume the only play of `clip` was asked for at (the effects source plays everything
+    // at EFFECTS_VOLUME of it); -1 when it was not heard exactly once.
     float VolumeOf(const std::string& clip) {
         float volume = -1.0f;
         int count = 0;
         for (const SoundEvent& e : Heard().Audible())
-            if (e.clip == clip) volume = e.volume, ++count;
+            if (e.clip == clip) volume = e.volume / SoundManager::EFFECTS_VOLUME, ++count;
         return count == 1 ? volume : -1.0f;
     }
     size_t SoundsHeard() { return Heard().Audible().size(); }

@@ -75,6 +75,8 @@ TEST_F(ObstacleTest, ColourBlockBreaksOnceButCostsAtEveryHit) {
     EXPECT_TRUE(row->blockMaterials[0]->ActiveSelf() && row->blockMaterials[1]->ActiveSelf());
     EXPECT_NEAR(blob->currentSize, 0.9f, 1e-6f);
 
+    // A later hit (an effect sounds once a frame at most).
+    engine->Frame(1.0f / 60.0f);
     row->OnHit(Part(BlobType::Body));
     EXPECT_NEAR(blob->currentSize, 0.8f, 1e-6f);
     EXPECT_EQ(Heard().Count("punch"), 2u);
@@ -361,6 +363,7 @@ TEST_F(ObstacleTest, GateFeedsOrPunishesOnceAndTheKindIsAFairDraw) {
         SCOPED_TRACE(c.before);
         SCOPED_TRACE(c.feed);
         blob->currentSize = c.before;
+        engine->Frame(1.0f / 60.0f);
         Heard().Clear();
         auto* gate = Place<GateElement>("Elements/Gate");
         gate->blobModel->SetActive(c.feed);

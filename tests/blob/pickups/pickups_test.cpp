@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/SoundManager.h"
 #include "../obstacles/ElementFixture.h"
 #include "blob/pickups/BlobElement.h"
 #include "blob/pickups/BonusCoinElement.h"
@@ -32,6 +33,8 @@ TEST_F(PickupTest, GemsAddTwoEachHideAndLeaveTheirSparkleUnderThePool) {
     EXPECT_FALSE(sparkle->ActiveSelf()) << "hidden until the gem is taken";
 
     first->OnHit(Part(BlobType::Body));
+    // The second a frame later: the same effect sounds once a frame at most.
+    engine->Frame(1.0f / 60.0f);
     second->OnHit(Part(BlobType::Head));
     EXPECT_EQ(gameplay->EarnedGem, 4);
     EXPECT_FALSE(first->gameObject().ActiveSelf());
@@ -39,7 +42,7 @@ TEST_F(PickupTest, GemsAddTwoEachHideAndLeaveTheirSparkleUnderThePool) {
     EXPECT_EQ(sparkle->transform().Parent(), &CoolPool::Instance()->transform());
     EXPECT_TRUE(sparkle->ActiveInHierarchy()) << "it plays on although its gem is hidden";
     EXPECT_EQ(Heard().Count("gem"), 2u);
-    for (const SoundEvent& e : Heard().Audible()) EXPECT_FLOAT_EQ(e.volume, 0.45f);
+    for (const SoundEvent& e : Heard().Audible()) EXPECT_FLOAT_EQ(e.volume, 0.45f * SoundManager::EFFECTS_VOLUME);
 
     Ref<GameObject> left(sparkle);
     Seconds(CollectFx::LIFETIME + 0.2f);
@@ -178,6 +181,7 @@ TEST_F(BalloonTest, CentredHitsCatchAndTheFirstOffCentreHitLands) {
     };
     for (const Case c : {Case{0.0f, true}, Case{1.0f, true}, Case{1.49f, true}}) {
         SCOPED_TRACE(c.off);
+        engine->Frame(1.0f / 60.0f);
         BonusCoinElement* balloon = BalloonAt({c.off, 0.0f, 0.0f});
         balloon->OnHit(Part(BlobType::Body));
         for (Collider* col : balloon->GetComponentsInChildren<Collider>(true)) EXPECT_FALSE(col->Enabled());
@@ -189,7 +193,7 @@ TEST_F(BalloonTest, CentredHitsCatchAndTheFirstOffCentreHitLands) {
     EXPECT_EQ(BonusCoinElement::XCount, 4);
     EXPECT_EQ(gameplay->EarnedGem, 30);
     EXPECT_EQ(Heard().Count("DM-CGS-32"), 3u);
-    for (const SoundEvent& e : Heard().Audible()) EXPECT_FLOAT_EQ(e.volume, 0.5f);
+    for (const SoundEvent& e : Heard().Audible()) EXPECT_FLOAT_EQ(e.volume, 0.5f * SoundManager::EFFECTS_VOLUME);
 
     // Exactly at the radius is a miss: the run lands, with the multiplier reached so far.
     BonusCoinElement* miss = BalloonAt({0.0f, 1.5f, 0.0f});
