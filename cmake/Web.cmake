@@ -133,3 +133,11 @@ include(cmake/Catalogues.cmake)
 add_custom_command(TARGET wobbleway POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/packaging/icons/org.wobbleway.Wobbleway-256.png
           ${CMAKE_BINARY_DIR}/page/icon.png)
+
+# The engine's suites as WebAssembly under node, run by CTest in this build folder (the test
+# command switches them on; the page alone does not need them).
+option(WOB_WEB_NODE_TESTS "Also build the engine's test suites to run under node" OFF)
+if(WOB_WEB_NODE_TESTS)
+  enable_testing()
+  include(tests/web/NodeSuites.cmake)
+endif()
