@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "run/GameConst.h"
@@ -72,6 +73,7 @@ protected:
 };
 
 TEST(GameConstData, IsKeptAfterTheFirstAccess) {
+    Engine engine;  // the data is kept per engine
     GameConst& first = GameConst::Data();
     EXPECT_EQ(&GameConst::Data(), &first);
     EXPECT_EQ(GameConst::DataPtr(), &first);
