@@ -19,21 +19,7 @@
 #include "engine/physics/SphereCollider.h"
 
 // Counts heap allocations, to show what one contact step asks of the allocator.
-namespace {
-std::atomic<long long> allocations{0};
-}
-// GCC pairs these replacements with its built-in malloc/free knowledge once they are inlined and
-// warns of a mismatch that is not there: every `new` here is a malloc and every `delete` a free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/CountingNew.h"
 
 namespace wob::bench {
 namespace {
@@ -149,11 +135,11 @@ void BM_ContactStep(benchmark::State& state) {
         Vector3 p = body.Position();
         p.z = p.z > TRACK_LENGTH ? 0.0f : p.z + 0.2f;
         body.SetPosition(p);
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = heapAllocations.load(std::memory_order_relaxed);
         const auto t0 = std::chrono::steady_clock::now();
         world.Step();
         const auto t1 = std::chrono::steady_clock::now();
-        stepAllocations += allocations.load(std::memory_order_relaxed) - before;
+        stepAllocations += heapAllocations.load(std::memory_order_relaxed) - before;
         samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     state.counters["median_us"] = Median(samples);

@@ -51,18 +51,7 @@
 #include "run/controller/Gameplay.h"
 #include "run/track/Level.h"
 #include "run/track/LevelPart.h"
-
-// Every heap allocation of the process, counted so a frame's share can be read off.
-namespace {
-std::atomic<long long> allocations{0};
-}
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountingNew.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -187,11 +176,11 @@ LevelPlay MeasurePlay(Engine& engine, Gameplay* run, int frames) {
     bool started = false;
     // The patience counts every frame, the ones before the start too.
     for (int i = 0; i < frames + LOAD_PATIENCE && static_cast<int>(micros.size()) < frames && !run->RunEnded(); ++i) {
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = heapAllocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
         PlayFrame(engine);
         const double us = Microseconds(Clock::now() - start);
-        const long long made = allocations.load(std::memory_order_relaxed) - before;
+        const long long made = heapAllocations.load(std::memory_order_relaxed) - before;
         started = started || run->IsPlaying() || run->RunEnded();
         if (!started) continue;
         micros.push_back(us);
@@ -467,9 +456,9 @@ WindowFigures GameWindow(int width, int height, int level, int frames) {
     for (auto* v : {&draws, &triangles, &allocs}) v->reserve(static_cast<size_t>(frames + WINDOW_WARMUP));
     WindowFigures f = TimeFrames(
         [&](int) {
-            const long long before = allocations.load(std::memory_order_relaxed);
+            const long long before = heapAllocations.load(std::memory_order_relaxed);
             step();
-            allocs.push_back(static_cast<double>(allocations.load(std::memory_order_relaxed) - before));
+            allocs.push_back(static_cast<double>(heapAllocations.load(std::memory_order_relaxed) - before));
             draws.push_back(backend.Renderer()->LastStats().drawCalls);
             triangles.push_back(backend.Renderer()->LastStats().triangles);
         },

@@ -24,17 +24,7 @@
 #include "run/controller/Character.h"
 #include "run/controller/Gameplay.h"
 #include "run/track/Level.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountingNew.h"
 
 namespace wob {
 namespace {
@@ -67,9 +57,9 @@ protected:
         for (int i = 0; i < n; ++i) engine->Frame(FRAME);
     }
     long long CountedFrames() {
-        const long long before = allocations.load();
+        const long long before = heapAllocations.load();
         Frames(COUNTED);
-        return allocations.load() - before;
+        return heapAllocations.load() - before;
     }
 
     fs::path dataDir;

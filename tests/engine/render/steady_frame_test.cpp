@@ -21,19 +21,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 
-// Every C++ heap allocation of this test program, counted while `counting` is on.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long long> allocations{0};
-}  // namespace
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// Not inlined, so the compiler does not take the free() below for one of a `new` it saw.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Every C++ heap allocation of this test program, counted only while a frame is drawn.
+#include "tests/support/CountingNew.h"
 
 namespace wob::test {
 namespace {
@@ -87,12 +76,12 @@ TEST_F(SteadyFrameTest, DrawingASteadyFrameAllocatesNothing) {
     int drawn = 0;
     // Counted from before the renderer builds its lists to after the output has drawn them.
     const HookId before = engine_->AddHook(FramePhase::Render, [] {
-        allocations = 0;
-        counting = true;
+        heapAllocations = 0;
+        countHeapAllocations = true;
     }, -1000000);
     const HookId after = engine_->AddHook(FramePhase::Render, [&] {
-        counting = false;
-        worst = std::max(worst, allocations.load());
+        countHeapAllocations = false;
+        worst = std::max(worst, heapAllocations.load());
         ++drawn;
     }, 1000000);
     Render(20);
