@@ -163,9 +163,11 @@ struct LevelPlay {
     bool ended = false, won = false;
 };
 
-// One frame of play. Not inlined, so a profiler can collect inside it alone:
+// A frame of play once the run is under way, and a frame before it (the scene loading, the home
+// screen). Kept apart (not inlined, not merged), so a profiler can collect the frames of play alone:
 //   valgrind --tool=callgrind '--toggle-collect=*PlayFrame*' build/bench/game_bench --no-window
-[[gnu::noinline]] void PlayFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
+[[gnu::noipa]] void PlayFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
+[[gnu::noipa]] void FrameBeforePlay(Engine& engine) { engine.Frame(FRAME_TIME); }
 
 // Up to `frames` frames of play of the run (its autopilot steering), from the one in which it
 // set off.
@@ -178,7 +180,8 @@ LevelPlay MeasurePlay(Engine& engine, Gameplay* run, int frames) {
     for (int i = 0; i < frames + LOAD_PATIENCE && static_cast<int>(micros.size()) < frames && !run->RunEnded(); ++i) {
         const long long before = heapAllocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
-        PlayFrame(engine);
+        // The frame in which the run sets off is timed with the play, though not collected.
+        started ? PlayFrame(engine) : FrameBeforePlay(engine);
         const double us = Microseconds(Clock::now() - start);
         const long long made = heapAllocations.load(std::memory_order_relaxed) - before;
         started = started || run->IsPlaying() || run->RunEnded();

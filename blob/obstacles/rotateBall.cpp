@@ -7,6 +7,15 @@ namespace wob {
 
 WOB_REGISTER(rotateBall);
 
-void rotateBall::Update() { transform().Rotate({0.0f, 0.0f, speed * Time::DeltaTime()}); }
+void rotateBall::Update() {
+    // The same turn as Transform::Rotate about the local z, its quaternion made once per angle.
+    const float angle = speed * Time::DeltaTime();
+    if (angle != angle_) {
+        angle_ = angle;
+        turn_ = Quaternion::Euler(0.0f, 0.0f, angle);
+    }
+    Transform& t = transform();
+    t.SetLocalRotation(t.LocalRotation() * turn_);
+}
 
 }  // namespace wob

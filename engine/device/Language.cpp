@@ -87,7 +87,9 @@ std::vector<std::string> Language::Available() {
     return codes;
 }
 
-std::string Language::Tr(const std::string& english) {
+std::string Language::Tr(const std::string& english) { return TrRef(english); }
+
+const std::string& Language::TrRef(const std::string& english) {
     // An empty message id would fetch the catalogue's header.
     if (english.empty() || !S().catalogue) return english;
     const std::string* translated = S().catalogue->Find(english);

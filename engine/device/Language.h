@@ -36,6 +36,9 @@ public:
     static std::string Tr(const std::string& english);
     // The same with its first "{}" replaced by `argument` (after the lookup).
     static std::string Tr(const std::string& english, const std::string& argument);
+    // The one-argument form without a copy: the catalogue's text, or `english` itself (valid
+    // while both are), for what runs every frame.
+    static const std::string& TrRef(const std::string& english);
 };
 
 // Marks an English text kept in a constant for the catalogue; it is translated where it is

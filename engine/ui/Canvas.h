@@ -4,6 +4,8 @@
 
 namespace wob {
 
+class RectTransform;
+
 // A screen canvas: the root of an interface drawn over the cameras. Its rectangle spans the
 // window; the layout under it is authored for `referenceResolution` and scaled to the window by
 // one factor, chosen between "match the width" (`matchWidthOrHeight` 0) and "match the height"
@@ -29,6 +31,8 @@ public:
     bool IsRootCanvas() const;
     // A root canvas lays itself over the window: its Transform is driven, not authored.
     void Drive();
+    // The same, with the canvas's own RectTransform already at hand (the interface walk has it).
+    void Drive(RectTransform& rt);
 
     // Brings every canvas's layout up to date now (after changing rectangles in code, before
     // reading positions from Transforms).
@@ -38,6 +42,18 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // The factor for the window size and fields it was last worked out for: the layout asks for
+    // it many times a frame, and a log and a power each time add up.
+    struct Scale {
+        int width = 0, height = 0;
+        Vector2 reference;
+        float match = 0.0f;
+        float factor = 1.0f;
+    };
+    float ScaleFor(int width, int height) const;
+    mutable Scale scale_;
 };
 
 }  // namespace wob

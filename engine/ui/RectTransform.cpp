@@ -93,12 +93,14 @@ void RectTransform::ApplyLayoutIn(const wob::Rect& parent) {
 }
 
 void RectTransform::ForceLayout() {
-    std::vector<RectTransform*> chain;
-    for (RectTransform* r = this; r; r = r->ParentRectTransform()) {
-        chain.push_back(r);
-        if (RootCanvasOn(r->gameObject())) break;
+    // From the root canvas (or the topmost element) down to this one.
+    if (Canvas* c = RootCanvasOn(gameObject())) {
+        c->Drive(*this);
+        return;
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
+    RectTransform* parent = ParentRectTransform();
+    if (parent) parent->ForceLayout();
+    ApplyLayoutIn(parent ? parent->Rect() : wob::Rect());
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {

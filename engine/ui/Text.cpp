@@ -24,13 +24,15 @@ void Text::Populate(UiDrawList& list, const UiNodeState& state) const {
     UiDrawItem item = NewItem(UiItemKind::Text, state);
     if (item.color.a <= 0.0f) return;
     item.bounds = rectTransform().WorldRect();
-    // Shown in the player's language; a text the catalogue does not know stays as it is.
-    item.text.text = Language::Tr(text);
-    item.text.font = font;
     // Canvas scale and any scaling of the element (a pulsing label) grow the glyphs alike.
-    item.text.pixelSize = static_cast<float>(fontSize) * std::fabs(transform().LossyScale().y);
+    const float pixelSize = static_cast<float>(fontSize) * std::fabs(transform().LossyScale().y);
+    if (pixelSize <= 0.0f) return;
+    item.text = list.TakeText();
+    // Shown in the player's language; a text the catalogue does not know stays as it is.
+    item.text.text = Language::TrRef(text);
+    item.text.font = font;
+    item.text.pixelSize = pixelSize;
     item.text.alignment = alignment;
-    if (item.text.pixelSize <= 0.0f) return;
     list.items.push_back(std::move(item));
 }
 

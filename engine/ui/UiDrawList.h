@@ -59,7 +59,23 @@ struct UiDrawList {
     int screenHeight = 0;
     std::vector<UiDrawItem> items;
 
-    void Clear() { items.clear(); }
+    // Empties the list; its texts' strings are kept for the next build's texts, so a steady
+    // frame's list asks nothing of the allocator.
+    void Clear() {
+        for (UiDrawItem& item : items)
+            if (item.kind == UiItemKind::Text) spareTexts_.push_back(std::move(item.text));
+        items.clear();
+    }
+    // A text to fill in: one kept from an earlier build (its strings keep their room), or a new one.
+    UiText TakeText() {
+        if (spareTexts_.empty()) return {};
+        UiText text = std::move(spareTexts_.back());
+        spareTexts_.pop_back();
+        return text;
+    }
+
+private:
+    std::vector<UiText> spareTexts_;
 };
 
 // The list built in this frame's render phase for the current engine (empty when there is no

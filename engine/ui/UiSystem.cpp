@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -57,9 +58,14 @@ void UiSystem::CollectRootCanvases(std::vector<Canvas*>& out) const {
 
 namespace {
 
-// Lays out `go` given its parent's rectangle and visits its graphics, then its children's.
-void VisitNode(GameObject& go, UiNodeState state, const Rect& parentRect,
-               const std::function<void(Graphic&, const UiNodeState&)>& visit, bool isRoot,
+struct LayoutOnly {
+    void operator()(Graphic&, const UiNodeState&) const {}
+};
+
+// Lays out `go` given its parent's rectangle and visits its graphics, then its children's. A
+// template over the visit, so the layout-only walk calls nothing per graphic.
+template <class Visit>
+void VisitNode(GameObject& go, UiNodeState state, const Rect& parentRect, const Visit& visit, bool isRoot,
                UiSystem::WalkScratch& scratch, size_t depth) {
     if (!go.ActiveInHierarchy() || go.IsDestroyed()) return;
     if (scratch.levels.size() <= depth) scratch.levels.resize(depth + 1);
@@ -75,7 +81,7 @@ void VisitNode(GameObject& go, UiNodeState state, const Rect& parentRect,
     // gives its children an empty one at the origin.
     Rect rect;
     if (rt && isRoot && parts->canvas) {
-        parts->canvas->Drive();
+        parts->canvas->Drive(*rt);
         rect = RectTransform::CanvasRect(*parts->canvas);
     } else if (rt) {
         rt->ApplyLayoutIn(parentRect);
@@ -92,12 +98,15 @@ void VisitNode(GameObject& go, UiNodeState state, const Rect& parentRect,
         state.clip = state.clipped ? Rect::Intersect(state.clip, box) : box;
         state.clipped = true;
     }
-    for (Graphic* g : parts->graphics)
-        if (g->Enabled() && !g->IsDestroyed()) visit(*g, state);
+    if constexpr (!std::is_same_v<Visit, LayoutOnly>)
+        for (Graphic* g : parts->graphics)
+            if (g->Enabled() && !g->IsDestroyed()) visit(*g, state);
+    const std::vector<Transform*>& kids = go.transform().Children();
+    if (kids.empty()) return;
     // A visit may re-parent or destroy; walk a copy and skip what went away.
     std::vector<Ref<GameObject>>& children = level.children;
     children.clear();
-    for (Transform* child : go.transform().Children()) children.emplace_back(&child->gameObject());
+    for (Transform* child : kids) children.emplace_back(&child->gameObject());
     for (size_t i = 0; i < children.size(); ++i)
         if (GameObject* child = children[i].Get(); child && child->transform().Parent() == &go.transform())
             VisitNode(*child, state, rect, visit, false, scratch, depth + 1);
@@ -106,7 +115,8 @@ void VisitNode(GameObject& go, UiNodeState state, const Rect& parentRect,
 
 }  // namespace
 
-void UiSystem::Walk(const std::function<void(Graphic&, const UiNodeState&)>& visit) {
+template <class Visit>
+void UiSystem::WalkWith(const Visit& visit) {
     std::optional<WalkScratch> own;  // not made unless needed: an empty deque allocates
     WalkScratch& scratch = walking_ ? own.emplace() : scratch_;
     const bool outer = !walking_;
@@ -120,9 +130,9 @@ void UiSystem::Walk(const std::function<void(Graphic&, const UiNodeState&)>& vis
     if (outer) walking_ = false;
 }
 
-void UiSystem::UpdateLayout() {
-    Walk([](Graphic&, const UiNodeState&) {});
-}
+void UiSystem::Walk(const std::function<void(Graphic&, const UiNodeState&)>& visit) { WalkWith(visit); }
+
+void UiSystem::UpdateLayout() { WalkWith(LayoutOnly{}); }
 
 void UiSystem::Render() {
     if (drawListWanted_) {
@@ -144,7 +154,7 @@ void UiSystem::BuildDrawList() {
     drawList_.Clear();
     drawList_.screenWidth = Screen::width;
     drawList_.screenHeight = Screen::height;
-    Walk([this](Graphic& g, const UiNodeState& state) { g.Populate(drawList_, state); });
+    WalkWith([this](Graphic& g, const UiNodeState& state) { g.Populate(drawList_, state); });
     if (FocusNavigation* focus = engine_.FindService<FocusNavigation>()) focus->Populate(drawList_);
 }
 

@@ -62,6 +62,8 @@ public:
 
 private:
     void CollectRootCanvases(std::vector<Canvas*>& out) const;
+    template <class Visit>
+    void WalkWith(const Visit& visit);
 
     Engine& engine_;
     std::vector<Canvas*> canvases_;

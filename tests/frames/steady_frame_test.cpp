@@ -1,8 +1,10 @@
 // A steady frame of the shipped game, headless, asks nothing of the allocator: the run scene
-// idling under its home screen, and a run under way on a road with nothing to pick up or hit.
+// idling under its home screen, and a run under way on a road with nothing to pick up or hit,
+// also with its interface's draw list built every frame as a window has it.
 // Counted (every operator new of this program), never timed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "engine/scenes/SceneManager.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/UiDrawList.h"
 #include "run/controller/Character.h"
 #include "run/controller/Gameplay.h"
 #include "run/track/Level.h"
@@ -53,6 +56,8 @@ protected:
         DataFolder::SetOverride({});
         fs::remove_all(dataDir);
     }
+    void PlayOnAPlainRoad();
+    void ExpectSteadyPlay();
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(FRAME);
     }
@@ -75,11 +80,11 @@ TEST_F(SteadyFrame, TheRunSceneUnderItsHomeScreenAllocatesNothing) {
     EXPECT_EQ(CountedFrames(), 0) << "heap allocations over " << COUNTED << " idle frames";
 }
 
-TEST_F(SteadyFrame, ARunOnAPlainRoadAllocatesNothing) {
+// The level being played, without its track elements: the road, the runner, the camera and
+// the interface, and nothing that an encounter would set going; the run set off and warmed up.
+void SteadyFrame::PlayOnAPlainRoad() {
     ASSERT_NE(run, nullptr);
     ASSERT_NE(run->GetLevel(), nullptr);
-    // The level being played, without its track elements: the road, the runner, the camera and
-    // the interface, and nothing that an encounter would set going.
     Level* played = run->GetLevel();
     GameObject* plain = Instantiate(played->gameObject(), nullptr);
     ASSERT_NE(plain, nullptr);
@@ -93,14 +98,33 @@ TEST_F(SteadyFrame, ARunOnAPlainRoadAllocatesNothing) {
     run->Play();
     Frames(WARM_UP);
     ASSERT_TRUE(run->IsPlaying());
-    const float from = run->GetLevel()->GlobalTravelDistance();
+}
 
+void SteadyFrame::ExpectSteadyPlay() {
+    const float from = run->GetLevel()->GlobalTravelDistance();
     EXPECT_EQ(CountedFrames(), 0) << "heap allocations over " << COUNTED << " frames of play";
     EXPECT_TRUE(run->IsPlaying()) << "the run went on all along";
     const float to = run->GetLevel()->GlobalTravelDistance();
     EXPECT_GT(to, from + 10.0f) << "the runner ran";
     // The finish (its gates are elements too) is still ahead.
     EXPECT_LT(to + 20.0f, run->GetLevel()->Length());
+}
+
+TEST_F(SteadyFrame, ARunOnAPlainRoadAllocatesNothing) {
+    ASSERT_NO_FATAL_FAILURE(PlayOnAPlainRoad());
+    ExpectSteadyPlay();
+}
+
+// In a window the interface's draw list is built every frame (texts, images, their layout), as
+// it is here once something has asked for it.
+TEST_F(SteadyFrame, ARunWithItsInterfaceDrawnAllocatesNothing) {
+    CurrentUiDrawList();  // from now on every render phase builds it
+    ASSERT_NO_FATAL_FAILURE(PlayOnAPlainRoad());
+    const UiDrawList& list = CurrentUiDrawList();
+    ASSERT_TRUE(std::any_of(list.items.begin(), list.items.end(),
+                            [](const UiDrawItem& item) { return item.kind == UiItemKind::Text; }))
+        << "the run's interface shows texts";
+    ExpectSteadyPlay();
 }
 
 }  // namespace
