@@ -140,17 +140,30 @@ struct LevelSize {
     float length = 0;
     double firstInitMs = 0;
     double prepareMs = 0;  // reading the template and sampling its roads, before the build
+    long long firstAllocations = 0;
 };
 
-// Throws away the run's level and builds the one the profile names, timing `Init` alone.
-std::optional<double> TimedInit(Engine& engine, Gameplay& run, int levelNumber) {
+// Heap allocations made by the last timed build (a count the machine's load does not change).
+long long lastBuildAllocations = 0;
+
+// A level's first build, its rebuilds from the cached template and the long level's builds, each
+// its own function (noipa: not folded into one) so a profiler can collect inside one alone:
+//   valgrind --tool=callgrind '--toggle-collect=*CachedBuild*' build/bench/game_bench --no-window
+[[gnu::noipa]] void FirstBuild(Gameplay& run) { run.Init(); }
+[[gnu::noipa]] void CachedBuild(Gameplay& run) { run.Init(); }
+[[gnu::noipa]] void LongBuild(Gameplay& run) { run.Init(); }
+
+// Throws away the run's level and builds the one the profile names with `build`, timing it alone.
+std::optional<double> TimedInit(Engine& engine, Gameplay& run, int levelNumber, void (*build)(Gameplay&)) {
     if (Level* old = run.GetLevel()) Object::Destroy(&old->gameObject());
     run.level.Reset();
     AutoplaySession::UseLevel(levelNumber);
     engine.Frame(FRAME_TIME);  // the old level goes at the end of the frame
+    const long long allocations = heapAllocations.load(std::memory_order_relaxed);
     const auto start = Clock::now();
-    run.Init();
+    build(run);
     const auto took = Clock::now() - start;
+    lastBuildAllocations = heapAllocations.load(std::memory_order_relaxed) - allocations;
     if (!run.GetLevel()) return std::nullopt;
     return Microseconds(took) / 1000.0;
 }
@@ -246,9 +259,11 @@ std::optional<double> TimedInitFrom(Engine& engine, Gameplay& run, GameObject& p
     run.level.Reset();
     engine.Frame(FRAME_TIME);
     run.level = pattern.GetComponent<Level>();
+    const long long allocations = heapAllocations.load(std::memory_order_relaxed);
     const auto start = Clock::now();
-    run.Init();
+    LongBuild(run);
     const auto took = Clock::now() - start;
+    lastBuildAllocations = heapAllocations.load(std::memory_order_relaxed) - allocations;
     if (!run.GetLevel() || run.GetLevel() == pattern.GetComponent<Level>()) return std::nullopt;
     return Microseconds(took) / 1000.0;
 }
@@ -279,9 +294,12 @@ void LongLevelFigures(Engine& engine, const Settings& settings, const std::vecto
     std::printf("Long level: the parts of the %d longest shipped levels in a row, %zu elements, %.0f units "
                 "(%.1fx the longest shipped level)\n",
                 made.sources, elements, level->Length(), longest > 0 ? level->Length() / longest : 0.0);
-    std::printf("  Init: first build %.2f ms, rebuilt median %.2f ms; %.3f ms per element against %.3f on Level%d\n",
+    std::printf("  Init: first build %.2f ms, rebuilt median %.2f ms; %.3f ms per element against %.3f on Level%d; "
+                "%.1f allocations per element against %.1f\n",
                 *firstMs, rebuilt.median, rebuilt.median / static_cast<double>(std::max<size_t>(elements, 1)),
-                largestInitMs / static_cast<double>(std::max<size_t>(largest.elements, 1)), largest.number);
+                largestInitMs / static_cast<double>(std::max<size_t>(largest.elements, 1)), largest.number,
+                static_cast<double>(lastBuildAllocations) / static_cast<double>(std::max<size_t>(elements, 1)),
+                static_cast<double>(largest.firstAllocations) / static_cast<double>(std::max<size_t>(largest.elements, 1)));
     const LevelPlay play = MeasurePlay(engine, run, settings.playFrames);
     std::printf("  frames of play: %zu, median %.1f us (shipped levels: %.1f us), p90 %.1f us, allocations per frame "
                 "%.2f%s\n",
@@ -311,22 +329,28 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
         const auto prepareStart = Clock::now();
         if (AssetManager* assets = AssetManager::Live()) assets->Prepare(n);
         const double prepareMs = Microseconds(Clock::now() - prepareStart) / 1000.0;
-        const std::optional<double> ms = TimedInit(engine, *run, n);
+        const std::optional<double> ms = TimedInit(engine, *run, n, FirstBuild);
         if (!ms) {
             std::printf("game_bench: level %d did not build\n", n);
             continue;
         }
         Level* level = run->GetLevel();
-        sizes.push_back({n, level->GetComponentsInChildren<Element>(true).size(), level->Length(), *ms, prepareMs});
+        sizes.push_back({n, level->GetComponentsInChildren<Element>(true).size(), level->Length(), *ms, prepareMs,
+                         lastBuildAllocations});
     }
     if (sizes.empty()) return 1;
     const LevelSize largest = *std::max_element(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
         return a.elements != b.elements ? a.elements < b.elements : a.length < b.length;
     });
-    std::vector<double> inits;
+    // Its template may have left the cache of recent levels since its first build.
+    if (AssetManager* assets = AssetManager::Live()) assets->Prepare(largest.number);
+    std::vector<double> inits, initAllocations;
     for (int i = 0; i < settings.initRepeats; ++i)
-        if (const std::optional<double> ms = TimedInit(engine, *run, largest.number)) inits.push_back(*ms);
-    const Figures init = Summarise(inits);
+        if (const std::optional<double> ms = TimedInit(engine, *run, largest.number, CachedBuild)) {
+            inits.push_back(*ms);
+            initAllocations.push_back(static_cast<double>(lastBuildAllocations));
+        }
+    const Figures init = Summarise(inits), cachedAllocations = Summarise(initAllocations);
     std::vector<double> firsts, prepares;
     for (const LevelSize& s : sizes) {
         firsts.push_back(s.firstInitMs);
@@ -336,13 +360,13 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
     std::printf("Gameplay.Init\n");
     std::printf("  largest level: Level%d, %zu elements, %.0f units\n", largest.number, largest.elements, largest.length);
     std::printf("  first build (its template read and roads sampled beforehand, as the result screen does): "
-                "Level%d %.2f ms; all %zu levels median %.2f ms, max %.2f ms\n",
-                largest.number, largest.firstInitMs, first.count, first.median, first.max);
+                "Level%d %.2f ms (%lld allocations); all %zu levels median %.2f ms, max %.2f ms\n",
+                largest.number, largest.firstInitMs, largest.firstAllocations, first.count, first.median, first.max);
     std::printf("  that preparation (template read from disk and parsed, roads sampled): Level%d %.2f ms; "
                 "all levels median %.2f ms, max %.2f ms\n",
                 largest.number, largest.prepareMs, prepare.median, prepare.max);
-    std::printf("  cached template, Level%d, %zu builds: median %.2f ms, p90 %.2f ms\n", largest.number, init.count,
-                init.median, init.p90);
+    std::printf("  cached template, Level%d, %zu builds: median %.2f ms, p90 %.2f ms; %.0f allocations a build\n",
+                largest.number, init.count, init.median, init.p90, cachedAllocations.median);
 
     std::printf("Headless frames of play (up to %d a level, autopilot steering)\n", settings.playFrames);
     std::printf("  %-8s %7s %10s %10s %10s %12s %12s %12s\n", "level", "frames", "median us", "p90 us", "max us",

@@ -49,11 +49,14 @@ Engine& Engine::Current() {
 }
 Engine* Engine::TryCurrent() { return current; }
 
-void Engine::RegisterObject(Object* obj) { registry_[obj->GetInstanceID()] = obj; }
-void Engine::UnregisterObject(Object* obj) { registry_.erase(obj->GetInstanceID()); }
 Object* Engine::FindByInstanceId(int id) const {
-    auto it = registry_.find(id);
-    return it == registry_.end() ? nullptr : it->second;
+    for (const auto& go : objects_) {
+        if (!go) continue;
+        if (go->GetInstanceID() == id) return go.get();
+        for (const auto& c : go->components_)
+            if (c->GetInstanceID() == id) return c.get();
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- scenes

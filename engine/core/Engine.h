@@ -97,6 +97,8 @@ public:
     void SetCreatingTemplates(bool on) { creatingTemplates_ = on; }
     void DestroyTemplate(GameObject* root);
 
+    // A walk over every object and component: nothing asks while a frame runs, and objects made
+    // by the thousand (a level build) need no registry this way.
     Object* FindByInstanceId(int id) const;
     // Every object in creation order; entries may be null until the end of the frame.
     const std::vector<std::unique_ptr<GameObject>>& AllObjects() const { return objects_; }
@@ -119,8 +121,6 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
-    void RegisterObject(Object* obj);
-    void UnregisterObject(Object* obj);
     GameObject* NewGameObject(const std::string& name, Transform* parent);
     void OnComponentAdded(Component* c);
     void OnActivationChanged(const std::vector<GameObject*>& becameActive,
@@ -199,7 +199,6 @@ private:
         T value;
     };
     std::vector<std::unique_ptr<LocalValueBase>> locals_;
-    std::unordered_map<int, Object*> registry_;
     std::vector<bool> pauseNotices_;
     std::vector<float> recentDeltas_;
     double fixedAccumulator_ = 0.0;

@@ -1,21 +1,96 @@
 #include "engine/core/Object.h"
 
+#include <cstddef>
+#include <mutex>
+#include <new>
+
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 
 namespace wob {
 namespace {
 int nextInstanceId = 1;
-}
 
-Object::Object() : instanceId_(nextInstanceId++), life_(std::make_shared<Life>()) {
-    if (Engine* e = Engine::TryCurrent()) e->RegisterObject(this);
-}
+// Every object has a life token, and a level build makes thousands of objects at once and drops
+// them all when the next level comes: the tokens (with their shared counts) come from a free list
+// of same-size blocks, refilled a page at a time, instead of a trip to the general allocator
+// each. The pages stay for the program's life (as many as the most tokens alive at once).
+class LifeBlocks {
+public:
+    static constexpr size_t BLOCK = 32;
+    static constexpr size_t PER_PAGE = 1024;
 
-Object::~Object() {
-    life_->alive = false;
-    if (Engine* e = Engine::TryCurrent()) e->UnregisterObject(this);
+    static LifeBlocks& Shared() {
+        static LifeBlocks* blocks = new LifeBlocks;  // never destroyed: a token may outlive statics
+        return *blocks;
+    }
+    void* Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!free_) {
+            auto* page = static_cast<Block*>(::operator new(sizeof(Block) * PER_PAGE));
+            for (size_t i = 0; i < PER_PAGE; ++i) page[i].next = i + 1 < PER_PAGE ? &page[i + 1] : nullptr;
+            free_ = page;
+        }
+        Block* block = free_;
+        free_ = block->next;
+        return block;
+    }
+    void Give(void* p) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto* block = static_cast<Block*>(p);
+        block->next = free_;
+        free_ = block;
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(std::max_align_t) unsigned char bytes[BLOCK];
+    };
+    std::mutex mutex_;
+    Block* free_ = nullptr;
+};
+
+template <class T>
+struct LifeAllocator {
+    using value_type = T;
+    LifeAllocator() = default;
+    template <class U>
+    LifeAllocator(const LifeAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if constexpr (sizeof(T) <= LifeBlocks::BLOCK && alignof(T) <= alignof(std::max_align_t))
+            if (n == 1) return static_cast<T*>(LifeBlocks::Shared().Take());
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if constexpr (sizeof(T) <= LifeBlocks::BLOCK && alignof(T) <= alignof(std::max_align_t))
+            if (n == 1) return LifeBlocks::Shared().Give(p);
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const LifeAllocator<U>&) const { return true; }
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WOB_LIFE_ON_ITS_OWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WOB_LIFE_ON_ITS_OWN 1
+#endif
+#endif
+
+std::shared_ptr<Life> NewLife() {
+#if defined(WOB_LIFE_ON_ITS_OWN)
+    return std::make_shared<Life>();  // the checking build watches every token on its own
+#else
+    return std::allocate_shared<Life>(LifeAllocator<Life>());
+#endif
 }
+}  // namespace
+
+Object::Object() : instanceId_(nextInstanceId++), life_(NewLife()) {}
+
+Object::~Object() { life_->alive = false; }
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj) return;

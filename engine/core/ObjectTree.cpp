@@ -2,10 +2,12 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "engine/core/Archive.h"
@@ -20,6 +22,52 @@ using nlohmann::json;
 namespace {
 
 // ------------------------------------------------------------------ copying
+
+// What each object and component of the copied tree became: an open-addressed table sized once
+// for the whole tree (a level copies thousands of them), so the copy asks the allocator for one
+// block instead of a node per entry.
+class CopyMap {
+public:
+    explicit CopyMap(size_t entries) {
+        size_t capacity = 16;
+        while (capacity < entries * 2) capacity *= 2;
+        slots_.assign(capacity, {nullptr, nullptr});
+    }
+    void Add(const Object* from, Object* to) {
+        if (size_ * 2 >= slots_.size()) Grow();
+        Slot& slot = Find(from);
+        if (!slot.from) ++size_;
+        slot = {from, to};
+    }
+    // The copy of `from`, or null when it is not part of the copied tree.
+    Object* Get(const Object* from) const { return from ? Find(from).to : nullptr; }
+
+private:
+    struct Slot {
+        const Object* from;
+        Object* to;
+    };
+    size_t Index(const Object* from) const {
+        auto key = reinterpret_cast<std::uintptr_t>(from);
+        key ^= key >> 17;
+        key *= 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(key >> 20) & (slots_.size() - 1);
+    }
+    Slot& Find(const Object* from) { return const_cast<Slot&>(std::as_const(*this).Find(from)); }
+    const Slot& Find(const Object* from) const {
+        for (size_t i = Index(from);; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].from == from || !slots_[i].from) return slots_[i];
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2, Slot{nullptr, nullptr});
+        old.swap(slots_);
+        size_ = 0;
+        for (const Slot& slot : old)
+            if (slot.from) Add(slot.from, slot.to);
+    }
+    std::vector<Slot> slots_;
+    size_t size_ = 0;
+};
 
 using TapeValue = std::variant<bool, long long, double, std::string, std::array<float, 4>, Quaternion, Object*,
                                std::shared_ptr<Asset>, size_t>;
@@ -55,7 +103,7 @@ public:
 
 class TapeReader final : public Archive {
 public:
-    TapeReader(const std::vector<TapeValue>& tape, const std::unordered_map<const Object*, Object*>& remap)
+    TapeReader(const std::vector<TapeValue>& tape, const CopyMap& remap)
         : tape_(tape), remap_(remap) {}
     bool IsReading() const override { return true; }
     void Bool(const char*, bool& v) override { v = Next<bool>(); }
@@ -69,8 +117,8 @@ public:
     void Rotation(const char*, Quaternion& q) override { q = Next<Quaternion>(); }
     void ObjectRef(const char*, Object*& target, bool (*)(Object*), const char*) override {
         Object* o = Next<Object*>();
-        auto it = remap_.find(o);
-        target = it != remap_.end() ? it->second : o;
+        Object* copy = remap_.Get(o);
+        target = copy ? copy : o;
     }
     void AssetRef(const char*, std::shared_ptr<Asset>& asset, const std::type_info&) override {
         asset = Next<std::shared_ptr<Asset>>();
@@ -96,7 +144,7 @@ private:
         return std::get<T>(tape_[pos_++]);
     }
     const std::vector<TapeValue>& tape_;
-    const std::unordered_map<const Object*, Object*>& remap_;
+    const CopyMap& remap_;
     size_t pos_ = 0;
     bool broken_ = false;
 };
@@ -110,16 +158,17 @@ struct TreeBuilder {
         for (Transform* c : go.transform().Children()) Recompute(c->gameObject(), go.activeInHierarchy_);
     }
 
-    static size_t CountObjects(const GameObject& go) {
-        size_t n = 1;
-        for (const Transform* child : go.transform().Children()) n += CountObjects(child->gameObject());
+    // Objects and components (the transform included) of a tree.
+    static size_t CountEntries(const GameObject& go) {
+        size_t n = 1 + go.components_.size();
+        for (const Transform* child : go.transform().Children()) n += CountEntries(child->gameObject());
         return n;
     }
 
-    static GameObject* CopyStructure(const GameObject& src, Transform* parent,
-                                     std::unordered_map<const Object*, Object*>& remap,
+    static GameObject* CopyStructure(const GameObject& src, Transform* parent, CopyMap& remap,
                                      std::vector<std::pair<Component*, Component*>>& pairs) {
         GameObject* dst = GameObject::Create(src.Name(), parent);
+        dst->components_.reserve(src.components_.size());
         dst->layer_ = src.layer_;
         dst->tag_ = src.tag_;
         dst->templateSource_ = src.templateSource_;
@@ -130,14 +179,15 @@ struct TreeBuilder {
         dt.localRotation_ = st.localRotation_;
         dt.localScale_ = st.localScale_;
         dt.dirty_ = true;
-        remap[&src] = dst;
-        remap[&st] = &dt;
+        dt.children_.reserve(st.children_.size());
+        remap.Add(&src, dst);
+        remap.Add(&st, &dt);
         for (const auto& c : src.components_) {
             if (c.get() == src.transform_ || c->IsDestroyed()) continue;
             std::unique_ptr<Component> copy = c->NewOfSameType();
             copy->enabled_ = c->enabled_;
             Component* raw = dst->AddComponent(std::move(copy));
-            remap[c.get()] = raw;
+            remap.Add(c.get(), raw);
             pairs.emplace_back(c.get(), raw);
         }
         for (Transform* child : st.children_)
@@ -149,11 +199,10 @@ struct TreeBuilder {
         Engine& e = Engine::Current();
         e.HoldLifecycle();
         // Sized for the tree up front: a level copies thousands of objects and components.
-        const size_t objects = CountObjects(original);
-        std::unordered_map<const Object*, Object*> remap;
-        remap.reserve(objects * 4);
+        const size_t entries = CountEntries(original);
+        CopyMap remap(entries);
         std::vector<std::pair<Component*, Component*>> pairs;
-        pairs.reserve(objects * 2);
+        pairs.reserve(entries);
         GameObject* root = CopyStructure(original, parent, remap, pairs);
         // A copy of a template itself is placed from that template as much as an entry is.
         if (root->templateSource_.empty())
