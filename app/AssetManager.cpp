@@ -58,8 +58,14 @@ void AssetManager::Prepare(int profileLevel) {
 
 bool AssetManager::Playable(GameObject* found, int level) {
     if (!found || !found->GetComponent<Level>()) return false;
+    for (const Ref<GameObject>& checked : withinLimits_)
+        if (checked.Get() == found) return true;
     std::string why;
-    if (Level::WithinBuildLimits(*found, why)) return true;
+    if (Level::WithinBuildLimits(*found, why)) {
+        std::erase_if(withinLimits_, [](const Ref<GameObject>& checked) { return !checked.Get(); });
+        withinLimits_.emplace_back(found);
+        return true;
+    }
     Log::Error("AssetManager: " + (Resources::Root() / (LevelPath(level) + ".json")).string() +
                " asks for more than a level may build: " + why + "; it is not played");
     Resources::UnloadTemplate(LevelPath(level));

@@ -1,7 +1,9 @@
 #pragma once
 #include <deque>
 #include <string>
+#include <vector>
 
+#include "engine/core/Ref.h"
 #include "foundation/Singleton.h"
 
 namespace wob {
@@ -38,9 +40,12 @@ public:
 
 private:
     // A loaded level with a `Level` on its root, within what a level may build (logged when not).
-    static bool Playable(GameObject* found, int level);
+    bool Playable(GameObject* found, int level);
     void Remember(const std::string& path);
     std::deque<std::string> recentLevels_;  // most recent first
+    // Templates found within the limits: a loaded template does not change, so each run and
+    // each preparation on it need not walk it again.
+    std::vector<Ref<GameObject>> withinLimits_;
 };
 
 }  // namespace wob

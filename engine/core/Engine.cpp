@@ -219,11 +219,12 @@ void Engine::ReleaseLifecycle(GameObject* root) {
 
 void Engine::ActivateObjects(const std::vector<GameObject*>& objects) {
     std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    std::vector<Ref<Component>> comps;  // one list for every object, its storage kept
     for (auto& ref : refs) {
         GameObject* go = ref.Get();
         if (!go || !go->activeInHierarchy_) continue;
         // A copy of the list: an Awake may add components to its own object.
-        std::vector<Ref<Component>> comps;
+        comps.clear();
         for (auto& c : go->components_) comps.emplace_back(c.get());
         for (auto& c : comps)
             if (c && ref && go->activeInHierarchy_) Activate(c.Get());

@@ -1,7 +1,6 @@
 #include "engine/core/Object.h"
 
 #include <cstddef>
-#include <mutex>
 #include <new>
 
 #include "engine/core/Engine.h"
@@ -11,21 +10,26 @@ namespace wob {
 namespace {
 int nextInstanceId = 1;
 
+// The engine library is linked with the program, never opened later, so its thread values can
+// sit at a fixed place from the thread pointer (no look-up call per use).
+#if defined(__ELF__)
+#define WOB_FIXED_TLS [[gnu::tls_model("initial-exec")]]
+#else
+#define WOB_FIXED_TLS
+#endif
+
 // Every object has a life token, and a level build makes thousands of objects at once and drops
 // them all when the next level comes: the tokens (with their shared counts) come from a free list
 // of same-size blocks, refilled a page at a time, instead of a trip to the general allocator
-// each. The pages stay for the program's life (as many as the most tokens alive at once).
+// each. Objects live on the game's thread; a token dropped on another thread goes to that
+// thread's list, so no lock is needed. The pages stay for the program's life (as many as the
+// most tokens alive at once).
 class LifeBlocks {
 public:
     static constexpr size_t BLOCK = 32;
     static constexpr size_t PER_PAGE = 1024;
 
-    static LifeBlocks& Shared() {
-        static LifeBlocks* blocks = new LifeBlocks;  // never destroyed: a token may outlive statics
-        return *blocks;
-    }
-    void* Take() {
-        std::lock_guard<std::mutex> lock(mutex_);
+    static void* Take() {
         if (!free_) {
             auto* page = static_cast<Block*>(::operator new(sizeof(Block) * PER_PAGE));
             for (size_t i = 0; i < PER_PAGE; ++i) page[i].next = i + 1 < PER_PAGE ? &page[i + 1] : nullptr;
@@ -35,8 +39,7 @@ public:
         free_ = block->next;
         return block;
     }
-    void Give(void* p) {
-        std::lock_guard<std::mutex> lock(mutex_);
+    static void Give(void* p) {
         auto* block = static_cast<Block*>(p);
         block->next = free_;
         free_ = block;
@@ -47,9 +50,10 @@ private:
         Block* next;
         alignas(std::max_align_t) unsigned char bytes[BLOCK];
     };
-    std::mutex mutex_;
-    Block* free_ = nullptr;
+    WOB_FIXED_TLS static thread_local Block* free_;
 };
+
+thread_local LifeBlocks::Block* LifeBlocks::free_ = nullptr;
 
 template <class T>
 struct LifeAllocator {
@@ -59,12 +63,12 @@ struct LifeAllocator {
     LifeAllocator(const LifeAllocator<U>&) {}
     T* allocate(size_t n) {
         if constexpr (sizeof(T) <= LifeBlocks::BLOCK && alignof(T) <= alignof(std::max_align_t))
-            if (n == 1) return static_cast<T*>(LifeBlocks::Shared().Take());
+            if (n == 1) return static_cast<T*>(LifeBlocks::Take());
         return static_cast<T*>(::operator new(n * sizeof(T)));
     }
     void deallocate(T* p, size_t n) {
         if constexpr (sizeof(T) <= LifeBlocks::BLOCK && alignof(T) <= alignof(std::max_align_t))
-            if (n == 1) return LifeBlocks::Shared().Give(p);
+            if (n == 1) return LifeBlocks::Give(p);
         ::operator delete(p);
     }
     template <class U>
