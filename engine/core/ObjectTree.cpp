@@ -7,7 +7,6 @@
 #include <functional>
 #include <limits>
 #include <unordered_map>
-#include <utility>
 #include <variant>
 
 #include "engine/core/Archive.h"
@@ -25,7 +24,8 @@ namespace {
 
 // What each object and component of the copied tree became: an open-addressed table sized once
 // for the whole tree (a level copies thousands of them), so the copy asks the allocator for one
-// block instead of a node per entry.
+// block instead of a node per entry. At most `entries` are added, so it is never more than half
+// full and a search always ends at the entry or an empty slot.
 class CopyMap {
 public:
     explicit CopyMap(size_t entries) {
@@ -33,40 +33,25 @@ public:
         while (capacity < entries * 2) capacity *= 2;
         slots_.assign(capacity, {nullptr, nullptr});
     }
-    void Add(const Object* from, Object* to) {
-        if (size_ * 2 >= slots_.size()) Grow();
-        Slot& slot = Find(from);
-        if (!slot.from) ++size_;
-        slot = {from, to};
-    }
+    void Add(const Object* from, Object* to) { slots_[SlotOf(from)] = {from, to}; }
     // The copy of `from`, or null when it is not part of the copied tree.
-    Object* Get(const Object* from) const { return from ? Find(from).to : nullptr; }
+    Object* Get(const Object* from) const { return from ? slots_[SlotOf(from)].to : nullptr; }
 
 private:
     struct Slot {
         const Object* from;
         Object* to;
     };
-    size_t Index(const Object* from) const {
+    // Where `from` is, or the empty slot where it would go.
+    size_t SlotOf(const Object* from) const {
         auto key = reinterpret_cast<std::uintptr_t>(from);
         key ^= key >> 17;
         key *= 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(key >> 20) & (slots_.size() - 1);
-    }
-    Slot& Find(const Object* from) { return const_cast<Slot&>(std::as_const(*this).Find(from)); }
-    const Slot& Find(const Object* from) const {
-        for (size_t i = Index(from);; i = (i + 1) & (slots_.size() - 1))
-            if (slots_[i].from == from || !slots_[i].from) return slots_[i];
-    }
-    void Grow() {
-        std::vector<Slot> old(slots_.size() * 2, Slot{nullptr, nullptr});
-        old.swap(slots_);
-        size_ = 0;
-        for (const Slot& slot : old)
-            if (slot.from) Add(slot.from, slot.to);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = static_cast<size_t>(key >> 20) & mask;; i = (i + 1) & mask)
+            if (slots_[i].from == from || !slots_[i].from) return i;
     }
     std::vector<Slot> slots_;
-    size_t size_ = 0;
 };
 
 using TapeValue = std::variant<bool, long long, double, std::string, std::array<float, 4>, Quaternion, Object*,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Recorder.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -69,6 +72,49 @@ TEST_F(RefsAndCopies, InstantiateRemapsInsideAndKeepsOutside) {
     EXPECT_FALSE(copyChild->ActiveSelf());
     // Only the active part of the copy woke up.
     EXPECT_EQ(std::count(Recorder::Journal().begin(), Recorder::Journal().end(), "r:Awake"), 3);
+}
+
+// A level-sized tree: every reference inside lands on its own copy, whichever way it points.
+TEST_F(RefsAndCopies, AWideDeepCopyRemapsEveryInsideReference) {
+    GameObject* outside = GameObject::Create("outside");
+    GameObject* root = GameObject::Create("root");
+    std::vector<GameObject*> rows;
+    std::vector<Recorder*> marks;
+    for (int i = 0; i < 600; ++i) {
+        rows.push_back(GameObject::Create("row" + std::to_string(i), &root->transform()));
+        GameObject* leaf = GameObject::Create("leaf", &rows.back()->transform());
+        marks.push_back(leaf->AddComponent<Recorder>());
+    }
+    for (size_t i = 0; i < marks.size(); ++i) {
+        marks[i]->other = i % 7 == 0 ? outside : rows[(i * 31) % rows.size()];  // backwards and forwards
+        marks[i]->peer = marks[(i + 1) % marks.size()];
+    }
+    GameObject* copy = Instantiate(*root);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->transform().ChildCount(), 600);
+    auto rowCopy = [&](size_t i) { return &copy->transform().GetChild(static_cast<int>(i))->gameObject(); };
+    auto markCopy = [&](size_t i) { return rowCopy(i)->transform().GetChild(0)->gameObject().GetComponent<Recorder>(); };
+    for (size_t i = 0; i < marks.size(); ++i) {
+        Recorder* m = markCopy(i);
+        ASSERT_NE(m, nullptr) << i;
+        EXPECT_EQ(m->other.Get(), i % 7 == 0 ? outside : rowCopy((i * 31) % rows.size())) << i;
+        EXPECT_EQ(m->peer.Get(), markCopy((i + 1) % marks.size())) << i;
+    }
+}
+
+TEST_F(RefsAndCopies, AnObjectOrComponentIsFoundByItsIdUntilItGoes) {
+    GameObject* go = GameObject::Create("x");
+    auto* rec = go->AddComponent<Recorder>();
+    const int goId = go->GetInstanceID(), recId = rec->GetInstanceID(), trId = go->transform().GetInstanceID();
+    EXPECT_EQ(engine.FindByInstanceId(goId), go);
+    EXPECT_EQ(engine.FindByInstanceId(recId), rec);
+    EXPECT_EQ(engine.FindByInstanceId(trId), &go->transform());
+    Object::Destroy(go);
+    EXPECT_EQ(engine.FindByInstanceId(goId), go);  // until the end of the frame
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(engine.FindByInstanceId(goId), nullptr);
+    EXPECT_EQ(engine.FindByInstanceId(recId), nullptr);
+    EXPECT_EQ(engine.FindByInstanceId(trId), nullptr);
 }
 
 TEST_F(RefsAndCopies, JsonRoundTripOfASmallTree) {
