@@ -12,7 +12,7 @@ int nextInstanceId = 1;
 
 // The engine library is linked with the program, never opened later, so its thread values can
 // sit at a fixed place from the thread pointer (no look-up call per use).
-#if defined(__ELF__)
+#if defined(__ELF__) && !defined(__EMSCRIPTEN__)
 #define WOB_FIXED_TLS [[gnu::tls_model("initial-exec")]]
 #else
 #define WOB_FIXED_TLS
