@@ -152,17 +152,6 @@ int main(int argc, char** argv) {
 #endif
     }
 
-    // The saves live in the data folder, the content under its root; both can be moved.
-    if (!dataDir.empty()) wob::DataFolder::SetOverride(dataDir);
-    wob::DataFolder::Ensure();
-    auto store = wob::SqliteStore::Open(wob::DataFolder::Path() / "wobbleway.db");
-#ifdef __EMSCRIPTEN__
-    // A browser keeps the data folder in memory: each committed write is copied to the page's
-    // lasting storage. Web addresses open in a new tab of the page's browser.
-    store->SetOnCommit(&wob::WebPage::FlushSaves);
-    wob::Application::SetUrlOpener(&wob::WebPage::OpenInNewTab);
-#endif
-    wob::PlayerPrefs::Use(std::move(store));
     // Content and catalogues lie beside the program (installed or in its build tree).
     const std::filesystem::path programDir = wob::ContentFolder::ProgramFile(argv[0]).parent_path();
     if (contentDir.empty()) {
@@ -177,28 +166,45 @@ int main(int argc, char** argv) {
         }
     }
     wob::Resources::SetRoot(contentDir);
-    // --lang holds for this session; the settings' choice is kept; empty follows the system.
-    wob::Language::Setup(wob::ContentFolder::LocaleFolder(programDir, "wobbleway"), "wobbleway");
-    if (wob::Language::Use(lang.empty() ? wob::UserSettings::LanguageCode() : lang) != wob::Language::CodeOf(lang) &&
-        !lang.empty())
-        wob::Log::Warning("--lang " + lang + ": no catalogue for it; the game speaks English");
     // A wrong folder would otherwise open a black window that never shows anything.
     if (std::error_code ec; !std::filesystem::is_directory(contentDir, ec)) {
         std::fprintf(stderr, "--content: %s is not a folder\n", contentDir.c_str());
-        wob::PlayerPrefs::Use(nullptr);
         return 2;
     }
     if (scene.empty() && !wob::SceneManager::Exists(wob::SceneManager::BootScene())) {
         std::fprintf(stderr, "--content: %s holds no game content (no scene to start with in %s/scenes)\n",
                      contentDir.c_str(), contentDir.c_str());
-        wob::PlayerPrefs::Use(nullptr);
         return 2;
     }
     if (!scene.empty() && !wob::SceneManager::Exists(scene)) {
         std::fprintf(stderr, "--scene: there is no scene '%s' in %s/scenes\n", scene.c_str(), contentDir.c_str());
-        wob::PlayerPrefs::Use(nullptr);
         return 2;
     }
+
+    // The window and its start picture come first: the saves, the catalogues and the engine are
+    // set up while the player already sees the game.
+    if (!backend->ShowStartPicture(options)) {
+        std::fprintf(stderr, "Could not start the %s backend; `wobbleway --headless` runs without a window.\n",
+                     backend->Name());
+        return 1;
+    }
+
+    // The saves live in the data folder, the content under its root; both can be moved.
+    if (!dataDir.empty()) wob::DataFolder::SetOverride(dataDir);
+    wob::DataFolder::Ensure();
+    auto store = wob::SqliteStore::Open(wob::DataFolder::Path() / "wobbleway.db");
+#ifdef __EMSCRIPTEN__
+    // A browser keeps the data folder in memory: each committed write is copied to the page's
+    // lasting storage. Web addresses open in a new tab of the page's browser.
+    store->SetOnCommit(&wob::WebPage::FlushSaves);
+    wob::Application::SetUrlOpener(&wob::WebPage::OpenInNewTab);
+#endif
+    wob::PlayerPrefs::Use(std::move(store));
+    // --lang holds for this session; the settings' choice is kept; empty follows the system.
+    wob::Language::Setup(wob::ContentFolder::LocaleFolder(programDir, "wobbleway"), "wobbleway");
+    if (wob::Language::Use(lang.empty() ? wob::UserSettings::LanguageCode() : lang) != wob::Language::CodeOf(lang) &&
+        !lang.empty())
+        wob::Log::Warning("--lang " + lang + ": no catalogue for it; the game speaks English");
 
     wob::Random::InitState(seed);
     wob::Engine& engine = game->engine.emplace();

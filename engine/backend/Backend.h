@@ -53,6 +53,13 @@ public:
     virtual const char* Name() const = 0;
     // False (with a log line) when the backend cannot start, e.g. no display.
     virtual bool Open(Engine& engine, const BackendOptions& options) = 0;
+    // Puts the window and its start picture on the screen before the saves, the content and the
+    // engine are ready, so that the player sees the game at once; `Open` then goes on from the
+    // open window. False (logged) when no window could be opened. Without a screen: nothing.
+    virtual bool ShowStartPicture(const BackendOptions& options) {
+        (void)options;
+        return true;
+    }
     // What runs once the loop is over (the engine shut down): it gets the loop's exit code and
     // returns the program's.
     using Finish = std::function<int(int loopCode)>;

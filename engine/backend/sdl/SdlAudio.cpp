@@ -14,8 +14,9 @@ namespace wob {
 namespace {
 
 // Whether a sound server or a sound card could be there. Without either, SDL's ALSA driver
-// would fill the terminal with the sound library's complaints before failing; the silent
-// "dummy" driver is asked for instead, and the game says so once.
+// would fill the terminal with the sound library's complaints before failing; no device is
+// opened then (no mixing thread, no sounds converted for a device nobody hears), and the game
+// says so once.
 bool SoundOutputLikely() {
 #ifdef __EMSCRIPTEN__
     return true;  // a browser always has Web Audio
@@ -69,8 +70,8 @@ bool SdlMixer::Open() {
         // A driver asked for by name (the disk writer of the sound tests, say) is left to SDL.
         const char* asked = std::getenv("SDL_AUDIODRIVER");
         if ((!asked || !*asked) && !SoundOutputLikely()) {
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
             Log::Warning("No sound card or sound server found: the game plays silent");
+            return false;
         }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(std::string("No sound device, the game plays silent: ") + SDL_GetError());

@@ -104,6 +104,7 @@ struct SdlBackend::State {
         return id;
     }
     bool started = false;
+    bool windowTried = false;
     bool controllers = false;  // the game controller subsystem is ours to stop
     bool minimised = false;
     bool focused = true;
@@ -190,9 +191,11 @@ void* SdlBackend::GlContext() const { return state_->context; }
 int SdlBackend::DrawableWidth() const { return state_->drawableWidth; }
 int SdlBackend::DrawableHeight() const { return state_->drawableHeight; }
 
-bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
+bool SdlBackend::ShowStartPicture(const BackendOptions& options) {
+    if (state_->context) return true;
+    if (state_->windowTried) return false;  // that attempt failed and said why
+    state_->windowTried = true;
     state_->options = options;
-    state_->engine = &engine;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Could not start the window system: ") + SDL_GetError());
         return false;
@@ -247,6 +250,13 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
             Log::Info("The start picture is on the screen " + std::to_string(static_cast<int>(since * 1000.0)) +
                       " ms after the program started");
     }
+    return true;
+}
+
+bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
+    if (!ShowStartPicture(options)) return false;
+    state_->options = options;
+    state_->engine = &engine;
     // Pads plugged in before the start arrive as "added" events in the first frame, like those
     // plugged in during play. The game plays on without them.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)

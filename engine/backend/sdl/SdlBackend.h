@@ -35,6 +35,9 @@ public:
     ~SdlBackend() override;
     const char* Name() const override { return "window"; }
     bool Open(Engine& engine, const BackendOptions& options) override;
+    // The window, its GL context and the start picture; `Open` does this itself when it was not
+    // done before.
+    bool ShowStartPicture(const BackendOptions& options) override;
     int Run(Engine& engine, const Finish& finish) override;
 
     // One frame of the loop above (tests and benchmarks step it themselves). False once the

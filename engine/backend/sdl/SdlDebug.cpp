@@ -50,8 +50,6 @@ SdlDebug::SdlDebug(SDL_Window* window, SDL_GLContext context) : window_(window) 
     ImGui::StyleColorsDark();
     // Buttons sit over a bright game scene: keep them readable.
     ImGui::GetStyle().Colors[ImGuiCol_Button].w = 0.85f;
-    if (std::filesystem::exists(kFontPath)) font_ = io.Fonts->AddFontFromFileTTF(kFontPath, kFontAtlasSize);
-    if (!font_) font_ = io.Fonts->AddFontDefault();
     if (!ImGui_ImplSDL2_InitForOpenGL(window, context)) {
         Log::Error("The debug overlay could not attach to the window");
         ImGui::DestroyContext();
@@ -122,9 +120,15 @@ void SdlDebug::BeginFrame() {
 }
 
 // ImGui's own frame starts with the frame's first label or button: a frame with nothing on the
-// overlay costs nothing, and the font atlas is only built once the overlay first shows.
+// overlay costs nothing, and the font is only read and its atlas built once the overlay first shows.
 void SdlDebug::StartDrawing() {
     if (drawing_) return;
+    if (!font_) {
+        // The font file is read only when the overlay first shows (before the atlas is built).
+        ImGuiIO& io = ImGui::GetIO();
+        if (std::filesystem::exists(kFontPath)) font_ = io.Fonts->AddFontFromFileTTF(kFontPath, kFontAtlasSize);
+        if (!font_) font_ = io.Fonts->AddFontDefault();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
