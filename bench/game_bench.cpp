@@ -6,7 +6,9 @@
 //    its rebuilds from the cached template;
 //  - a long level of shipped parts (the six longest levels in a row): its Init and frames;
 //  - under a display: the game's unpaced frames per second at 540×960 and 1080×1920 beside a
-//    bare clear-and-swap loop this program runs itself at the same size, as a ratio.
+//    bare clear-and-swap loop this program runs itself at the same size, as a ratio; then the
+//    built game's start to its first picture and its peak memory beside a bare program's, from
+//    start_bench (measured from outside the game).
 // It prints its figures and never fails on a slow machine (only when the game does not come up).
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1200x2000x24" build/bench/game_bench
 //       [--every N] [--play-frames N] [--init-repeats N] [--window-frames N] [--no-window]
@@ -541,6 +543,29 @@ void Window(const Settings& settings, int level) {
     }
 }
 
+bool audioDriverAsked = false;  // SDL_AUDIODRIVER was set by whoever started this program
+
+// The start to the first picture and the peak memory of the built game, measured from outside
+// by start_bench (beside this program) beside its bare clear-and-swap program: its summary lines.
+void StartAndMemory(const Settings& settings) {
+    if (!settings.window || !SdlBackend::DisplayAvailable()) return;
+    std::error_code ec;
+    const fs::path tool = fs::read_symlink("/proc/self/exe", ec).parent_path() / "start_bench";
+    if (ec || !fs::exists(tool) || tool.string().find('\'') != std::string::npos) {
+        std::printf("Start and memory: start_bench is not built (it needs Xlib)\n");
+        return;
+    }
+    // The game starts as a player's would: with the sound device the machine has.
+    const std::string env = audioDriverAsked ? "" : "env -u SDL_AUDIODRIVER ";
+    FILE* child = ::popen((env + "'" + tool.string() + "' --runs 3").c_str(), "r");
+    if (!child) return;
+    char line[512];
+    while (std::fgets(line, sizeof line, child))
+        if (std::strncmp(line, "Start", 5) == 0 || std::strstr(line, "first picture:") || std::strstr(line, "peak memory:"))
+            std::fputs(line, stdout);
+    ::pclose(child);
+}
+
 int IntArg(int argc, char** argv, int& i) { return i + 1 < argc ? std::atoi(argv[++i]) : 0; }
 
 int Main(int argc, char** argv) {
@@ -561,7 +586,8 @@ int Main(int argc, char** argv) {
             return 2;
         }
     }
-    // No sound device is needed to time frames.
+    // No sound device is needed to time frames (start_bench's game starts with the caller's own).
+    audioDriverAsked = std::getenv("SDL_AUDIODRIVER") != nullptr;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Log::SetPrintLevel(LogLevel::Error);
     Log::SetCapacity(2000);
@@ -592,6 +618,7 @@ int Main(int argc, char** argv) {
                     levels.size(), WOB_CONTENT_DIR);
         code = Headless(settings, levels);
         if (code == 0) Window(settings, levels.front());
+        if (code == 0) StartAndMemory(settings);
     }
     PlayerPrefs::Use(nullptr);
     std::error_code ec;
