@@ -125,10 +125,19 @@ void* Cast(ComponentCast cast, Component* c) {
 
 void* GameObject::FindComponent(ComponentCast cast, ComponentSearch where, bool includeInactive) const {
     switch (where) {
-    case ComponentSearch::Self:
+    case ComponentSearch::Self: {
+        for (const LookupMemo& m : lookups_)
+            if (m.cast == cast && m.version == componentsVersion_) return m.found;
+        void* found = nullptr;
         for (const auto& c : components_)
-            if (void* t = Cast(cast, c.get()); t && !c->IsDestroyed()) return t;
-        return nullptr;
+            if (void* t = Cast(cast, c.get()); t && !c->IsDestroyed()) {
+                found = t;
+                break;
+            }
+        lookups_[nextLookup_] = {cast, found, componentsVersion_};
+        nextLookup_ ^= 1;
+        return found;
+    }
     case ComponentSearch::Children:
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
         if (void* t = FindComponent(cast, ComponentSearch::Self, false)) return t;

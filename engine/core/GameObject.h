@@ -135,6 +135,16 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     int slot_ = -1;  // index in the engine's object list
     unsigned componentsVersion_ = 0;
+    // The last two look-ups of this object's own components (a type asked for, what was found,
+    // null included), valid while the components version is the one they were made at: the same
+    // few types are asked of the same object every frame (its rectangle, its graphic, its body).
+    struct LookupMemo {
+        ComponentCast cast = nullptr;
+        void* found = nullptr;
+        unsigned version = 0;
+    };
+    mutable LookupMemo lookups_[2];
+    mutable unsigned char nextLookup_ = 0;
 };
 
 }  // namespace wob

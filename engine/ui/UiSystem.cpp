@@ -87,6 +87,13 @@ void VisitNode(GameObject& go, UiNodeState state, const Rect& parentRect, const 
         rt->ApplyLayoutIn(parentRect);
         rect = rt->RectIn(parentRect);
     }
+    const std::vector<Transform*>& kids = go.transform().Children();
+    if constexpr (std::is_same_v<Visit, LayoutOnly>) {
+        // Laying out only moves transforms: nothing can re-parent or destroy meanwhile, and
+        // nothing reads what the groups and masks impose.
+        for (Transform* child : kids) VisitNode(child->gameObject(), state, rect, visit, false, scratch, depth + 1);
+        return;
+    }
     for (CanvasGroup* g : parts->groups) {
         if (!g->Enabled()) continue;
         state.alpha *= g->alpha;
@@ -98,10 +105,8 @@ void VisitNode(GameObject& go, UiNodeState state, const Rect& parentRect, const 
         state.clip = state.clipped ? Rect::Intersect(state.clip, box) : box;
         state.clipped = true;
     }
-    if constexpr (!std::is_same_v<Visit, LayoutOnly>)
-        for (Graphic* g : parts->graphics)
-            if (g->Enabled() && !g->IsDestroyed()) visit(*g, state);
-    const std::vector<Transform*>& kids = go.transform().Children();
+    for (Graphic* g : parts->graphics)
+        if (g->Enabled() && !g->IsDestroyed()) visit(*g, state);
     if (kids.empty()) return;
     // A visit may re-parent or destroy; walk a copy and skip what went away.
     std::vector<Ref<GameObject>>& children = level.children;

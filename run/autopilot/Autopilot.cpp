@@ -164,7 +164,9 @@ void Autopilot::LateUpdate() {
     q.steerSpeed = steerSpeed;
     const float ahead = std::max(minLookAhead, q.speed * lookAheadTime);
     sense_.Look(*level, q.runnerS, 1.0f, ahead, options, sights_);
-    chosen_ = ChooseLane(sights_, MeasureBody(*runner), q);
+    // Measured once: nothing below moves the body before the jump's check reads it again.
+    const BodyShape body = MeasureBody(*runner);
+    chosen_ = ChooseLane(sights_, body, q);
     if (trace) Trace(*runner, q.runnerS, q.current);
 
     if (!commandSet_) {
@@ -184,7 +186,7 @@ void Autopilot::LateUpdate() {
         JumpModel jump;
         jump.startVelocity = runner->startVelocity;
         jump.gravity = runner->gravity;
-        if (JumpNow(sights_, MeasureBody(*runner), q, chosen_, jump)) {
+        if (JumpNow(sights_, body, q, chosen_, jump)) {
             Input::SetKey(KeyCode::Space, true);
             spaceHeld_ = true;
         }
