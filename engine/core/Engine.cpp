@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <numeric>
+#include <typeinfo>
 
 #include "engine/log/Log.h"
 
@@ -190,7 +191,8 @@ void Engine::Activate(Component* c) {
     if (c->IsDestroyed()) return;
     if (!c->awoken_) {
         c->awoken_ = true;
-        if (dynamic_cast<Transform*>(c)) return;
+        // A transform is no behaviour. Transform is final: its type, not a cast, tells one.
+        if (c == c->gameObject().transform_ || typeid(*c) == typeid(Transform)) return;
         c->slot_ = static_cast<int>(behaviours_.size());
         behaviours_.push_back(c);
         AddToStepLists(c);

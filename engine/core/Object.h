@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,14 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects are made and dropped by the thousand with each level: their memory comes from
+    // per-thread lists by size (engine/core/ObjectMemory.h), not from the general allocator
+    // one by one. Deleting through the base hands back the size of the whole object.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* p, size_t bytes) noexcept;
+    static void* operator new(size_t bytes, std::align_val_t align);
+    static void operator delete(void* p, size_t bytes, std::align_val_t align) noexcept;
 
     int GetInstanceID() const { return instanceId_; }
     // True once Destroy has been called; the object goes away at the end of the frame.

@@ -1,5 +1,6 @@
 #include "engine/core/ObjectTree.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -22,36 +23,51 @@ namespace {
 
 // ------------------------------------------------------------------ copying
 
-// What each object and component of the copied tree became: an open-addressed table sized once
-// for the whole tree (a level copies thousands of them), so the copy asks the allocator for one
-// block instead of a node per entry. At most `entries` are added, so it is never more than half
-// full and a search always ends at the entry or an empty slot.
+// What each object and component of the copied tree became: an open-addressed table sized for
+// the whole tree (a level copies thousands of them), in storage kept from copy to copy. At most
+// `entries` are added, so it is never more than half full and a search always ends at the entry
+// or an empty slot; the slots it used are emptied again when it goes.
 class CopyMap {
 public:
-    explicit CopyMap(size_t entries) {
+    struct Slot {
+        const Object* from = nullptr;
+        Object* to = nullptr;
+    };
+    CopyMap(std::vector<Slot>& storage, size_t entries) : slots_(storage) {
         size_t capacity = 16;
         while (capacity < entries * 2) capacity *= 2;
-        slots_.assign(capacity, {nullptr, nullptr});
+        if (slots_.size() < capacity) slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
     }
+    ~CopyMap() { std::fill(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(mask_ + 1), Slot{}); }
+    CopyMap(const CopyMap&) = delete;
+    CopyMap& operator=(const CopyMap&) = delete;
+
     void Add(const Object* from, Object* to) { slots_[SlotOf(from)] = {from, to}; }
     // The copy of `from`, or null when it is not part of the copied tree.
     Object* Get(const Object* from) const { return from ? slots_[SlotOf(from)].to : nullptr; }
 
 private:
-    struct Slot {
-        const Object* from;
-        Object* to;
-    };
     // Where `from` is, or the empty slot where it would go.
     size_t SlotOf(const Object* from) const {
         auto key = reinterpret_cast<std::uintptr_t>(from);
         key ^= key >> 17;
         key *= 0x9E3779B97F4A7C15ull;
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = static_cast<size_t>(key >> 20) & mask;; i = (i + 1) & mask)
+        for (size_t i = static_cast<size_t>(key >> 20) & mask_;; i = (i + 1) & mask_)
             if (slots_[i].from == from || !slots_[i].from) return i;
     }
-    std::vector<Slot> slots_;
+    std::vector<Slot>& slots_;
+    size_t mask_ = 0;
+};
+
+// The working lists of copies, kept by the engine so a level's copy does not ask for (and touch
+// fresh pages of) a large table each time. A copy begun while one is under way (none is: nothing
+// runs during a copy) would get lists of its own.
+struct CopyScratch final : EngineService {
+    explicit CopyScratch(Engine&) {}
+    std::vector<CopyMap::Slot> slots;
+    std::vector<std::pair<Component*, Component*>> pairs;
+    bool inUse = false;
 };
 
 using TapeValue = std::variant<bool, long long, double, std::string, std::array<float, 4>, Quaternion, Object*,
@@ -183,22 +199,33 @@ struct TreeBuilder {
     static GameObject* Copy(const GameObject& original, Transform* parent) {
         Engine& e = Engine::Current();
         e.HoldLifecycle();
-        // Sized for the tree up front: a level copies thousands of objects and components.
-        const size_t entries = CountEntries(original);
-        CopyMap remap(entries);
-        std::vector<std::pair<Component*, Component*>> pairs;
-        pairs.reserve(entries);
-        GameObject* root = CopyStructure(original, parent, remap, pairs);
-        // A copy of a template itself is placed from that template as much as an entry is.
-        if (root->templateSource_.empty())
-            if (auto& pathOf = AssetHooks::Get().templatePath; pathOf) root->templateSource_ = pathOf(&original);
-        TapeWriter w;  // one tape for every component, its storage kept
-        for (auto& [src, dst] : pairs) {
-            w.tape.clear();
-            src->Serialize(w);
-            TapeReader r(w.tape, remap);
-            dst->Serialize(r);
+        CopyScratch& kept = e.Service<CopyScratch>();
+        CopyScratch own(e);
+        CopyScratch& scratch = kept.inUse ? own : kept;
+        scratch.inUse = true;
+        GameObject* root = nullptr;
+        {
+            // Sized for the tree up front: a level copies thousands of objects and components.
+            const size_t entries = CountEntries(original);
+            CopyMap remap(scratch.slots, entries);
+            std::vector<std::pair<Component*, Component*>>& pairs = scratch.pairs;
+            pairs.clear();
+            pairs.reserve(entries);
+            root = CopyStructure(original, parent, remap, pairs);
+            // A copy of a template itself is placed from that template as much as an entry is.
+            if (root->templateSource_.empty())
+                if (auto& pathOf = AssetHooks::Get().templatePath; pathOf) root->templateSource_ = pathOf(&original);
+            TapeWriter w;  // one tape for every component, its storage kept
+            for (auto& [src, dst] : pairs) {
+                w.tape.clear();
+                src->Serialize(w);
+                TapeReader r(w.tape, remap);
+                dst->Serialize(r);
+            }
+            pairs.clear();
         }
+        // Done with the lists before anything wakes: an Awake may make a copy of its own.
+        scratch.inUse = false;
         Recompute(*root, parent ? parent->gameObject().ActiveInHierarchy() : true);
         e.ReleaseLifecycle(root);
         return root;

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,20 +21,59 @@ class ParticleSystem;
 class TextMesh;
 
 // Components of one kind that are enabled on active objects, in the order they were enabled.
+// A level build enables thousands at once: whether one is already listed is answered by an
+// open-addressed set of the members (linear probing, at most half full), not a walk of the list.
 template <class T>
 class ComponentList {
 public:
     void Add(T* c) {
-        if (std::find(items_.begin(), items_.end(), c) == items_.end()) items_.push_back(c);
+        if (!c || Contains(c)) return;
+        if ((items_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(16, slots_.size() * 2));
+        slots_[SlotOf(c)] = c;
+        items_.push_back(c);
     }
     void Remove(T* c) {
-        auto it = std::find(items_.begin(), items_.end(), c);
-        if (it != items_.end()) items_.erase(it);
+        if (!c || !Contains(c)) return;
+        EraseSlot(SlotOf(c));
+        items_.erase(std::find(items_.begin(), items_.end(), c));
     }
     const std::vector<T*>& Items() const { return items_; }
 
 private:
+    bool Contains(const T* c) const { return !slots_.empty() && slots_[SlotOf(c)] == c; }
+    size_t Home(const T* c) const {
+        auto key = reinterpret_cast<std::uintptr_t>(c);
+        key ^= key >> 17;
+        key *= 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(key >> 20) & (slots_.size() - 1);
+    }
+    // Where `c` is, or the empty slot where it would go.
+    size_t SlotOf(const T* c) const {
+        size_t i = Home(c);
+        while (slots_[i] && slots_[i] != c) i = (i + 1) & (slots_.size() - 1);
+        return i;
+    }
+    // Empties slot `i` and moves up the entries after it that would no longer be found.
+    void EraseSlot(size_t i) {
+        const size_t mask = slots_.size() - 1;
+        slots_[i] = nullptr;
+        for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
+            const size_t home = Home(slots_[j]);
+            // Entry j may stay unless the emptied slot lies on its way from home to j.
+            if (((j - home) & mask) >= ((j - i) & mask)) {
+                slots_[i] = slots_[j];
+                slots_[j] = nullptr;
+                i = j;
+            }
+        }
+    }
+    void Rehash(size_t capacity) {
+        slots_.assign(capacity, nullptr);
+        for (T* c : items_) slots_[SlotOf(c)] = c;
+    }
+
     std::vector<T*> items_;
+    std::vector<T*> slots_;  // the members by hash; null is empty
 };
 
 // One thing a camera draws. Meshes draw one sub-mesh with one material; texts and particle

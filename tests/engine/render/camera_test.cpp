@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -335,6 +336,31 @@ TEST(RenderSettingsFog, FactorPerMode) {
     RenderSettings::fog = false;
     EXPECT_EQ(RenderSettings::FogFactor(1000), 1.0f);
     RenderSettings::Reset();
+}
+
+// The enabled-component lists keep enabling order, list each member once, and find every member
+// again after removals from anywhere (their membership set shifts entries back as they go).
+TEST(ComponentListTest, OrderOnceEachAndRemovalsAnywhere) {
+    struct Thing {};
+    std::vector<Thing> things(4000);
+    ComponentList<Thing> list;
+    for (Thing& t : things) list.Add(&t);
+    for (Thing& t : things) list.Add(&t);  // a second enable lists nothing twice
+    ASSERT_EQ(list.Items().size(), things.size());
+    for (size_t i = 0; i < things.size(); ++i) EXPECT_EQ(list.Items()[i], &things[i]);
+    std::vector<Thing*> kept;
+    for (size_t i = 0; i < things.size(); ++i)
+        if (i % 3 != 0) list.Remove(&things[i]);
+        else kept.push_back(&things[i]);
+    list.Remove(&things[1]);  // not listed any more: nothing happens
+    EXPECT_EQ(list.Items(), kept);
+    for (Thing* t : kept) list.Add(t);  // each still known as a member
+    EXPECT_EQ(list.Items(), kept);
+    list.Add(&things[1]);  // enabled again: at the end
+    EXPECT_EQ(list.Items().back(), &things[1]);
+    for (Thing* t : kept) list.Remove(t);
+    list.Remove(&things[1]);
+    EXPECT_TRUE(list.Items().empty());
 }
 
 }  // namespace
