@@ -50,6 +50,7 @@
 #include "engine/core/ObjectTree.h"
 #include "run/autopilot/Autopilot.h"
 #include "run/autopilot/AutoplaySession.h"
+#include "run/controller/ActiveZone.h"
 #include "run/controller/Gameplay.h"
 #include "run/track/Level.h"
 #include "run/track/LevelPart.h"
@@ -174,6 +175,9 @@ struct LevelPlay {
     int number = 0;
     Figures micros;       // per frame of play
     Figures allocations;  // per frame of play
+    Figures awake;        // track elements in sight of the runner (awake) per frame of play
+    Figures touchable;    // of those, the ones within its touch (colliders awake)
+    size_t elements = 0;  // track elements the run's zone keeps
     size_t quietFrames = 0;  // frames of play that allocated nothing
     bool ended = false, won = false;
 };
@@ -183,28 +187,39 @@ struct LevelPlay {
 //   valgrind --tool=callgrind '--toggle-collect=*PlayFrame*' build/bench/game_bench --no-window
 [[gnu::noipa]] void PlayFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
 [[gnu::noipa]] void FrameBeforePlay(Engine& engine) { engine.Frame(FRAME_TIME); }
+// The long level's frames of play go through their own copy, so that
+// '--toggle-collect=*PlayLongLevelFrame*' collects those alone.
+[[gnu::noipa]] void PlayLongLevelFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
+using FrameFn = void (*)(Engine&);
 
 // Up to `frames` frames of play of the run (its autopilot steering), from the one in which it
 // set off.
-LevelPlay MeasurePlay(Engine& engine, Gameplay* run, int frames) {
-    std::vector<double> micros, allocs;
+LevelPlay MeasurePlay(Engine& engine, Gameplay* run, int frames, FrameFn frame = PlayFrame) {
+    std::vector<double> micros, allocs, awake, touchable;
     micros.reserve(static_cast<size_t>(frames));
     allocs.reserve(static_cast<size_t>(frames));
+    awake.reserve(static_cast<size_t>(frames));
+    const ActiveZone* zone = ActiveZone::Live();
     bool started = false;
     // The patience counts every frame, the ones before the start too.
     for (int i = 0; i < frames + LOAD_PATIENCE && static_cast<int>(micros.size()) < frames && !run->RunEnded(); ++i) {
         const long long before = heapAllocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
         // The frame in which the run sets off is timed with the play, though not collected.
-        started ? PlayFrame(engine) : FrameBeforePlay(engine);
+        started ? frame(engine) : FrameBeforePlay(engine);
         const double us = Microseconds(Clock::now() - start);
         const long long made = heapAllocations.load(std::memory_order_relaxed) - before;
         started = started || run->IsPlaying() || run->RunEnded();
         if (!started) continue;
         micros.push_back(us);
         allocs.push_back(static_cast<double>(made));
+        if (zone) awake.push_back(static_cast<double>(zone->AwakeCount()));
+        if (zone) touchable.push_back(static_cast<double>(zone->TouchableCount()));
     }
     LevelPlay play;
+    play.awake = Summarise(std::move(awake));
+    play.touchable = Summarise(std::move(touchable));
+    play.elements = zone ? zone->ElementCount() : 0;
     play.micros = Summarise(std::move(micros));
     play.quietFrames = static_cast<size_t>(std::count(allocs.begin(), allocs.end(), 0.0));
     play.allocations = Summarise(std::move(allocs));
@@ -272,7 +287,7 @@ std::optional<double> TimedInitFrom(Engine& engine, Gameplay& run, GameObject& p
 
 // The long level's build and frames beside the shipped levels' figures.
 void LongLevelFigures(Engine& engine, const Settings& settings, const std::vector<LevelSize>& sizes,
-                      const LevelSize& largest, double largestInitMs, double shippedFrameUs) {
+                      const LevelSize& largest, double largestInitMs, double shippedFrameUs, double shippedAwake) {
     Gameplay* run = StartRun([&engine] { engine.Frame(FRAME_TIME); }, sizes.front().number);
     const LongLevel made = run ? MakeLongLevel(sizes) : LongLevel{};
     if (!made.pattern) {
@@ -302,11 +317,15 @@ void LongLevelFigures(Engine& engine, const Settings& settings, const std::vecto
                 largestInitMs / static_cast<double>(std::max<size_t>(largest.elements, 1)), largest.number,
                 static_cast<double>(lastBuildAllocations) / static_cast<double>(std::max<size_t>(elements, 1)),
                 static_cast<double>(largest.firstAllocations) / static_cast<double>(std::max<size_t>(largest.elements, 1)));
-    const LevelPlay play = MeasurePlay(engine, run, settings.playFrames);
+    const LevelPlay play = MeasurePlay(engine, run, settings.playFrames, PlayLongLevelFrame);
     std::printf("  frames of play: %zu, median %.1f us (shipped levels: %.1f us), p90 %.1f us, allocations per frame "
                 "%.2f%s\n",
                 play.micros.count, play.micros.median, shippedFrameUs, play.micros.p90, play.allocations.mean,
                 play.ended ? (play.won ? "  (won)" : "  (lost)") : "");
+    std::printf("  elements in sight of the runner (awake): median %.0f, max %.0f of %zu (shipped levels: median "
+                "%.0f); within its touch (colliders awake): median %.0f, max %.0f\n",
+                play.awake.median, play.awake.max, play.elements, shippedAwake, play.touchable.median,
+                play.touchable.max);
 }
 
 int Headless(const Settings& settings, const std::vector<int>& levels) {
@@ -371,28 +390,29 @@ int Headless(const Settings& settings, const std::vector<int>& levels) {
                 largest.number, init.count, init.median, init.p90, cachedAllocations.median);
 
     std::printf("Headless frames of play (up to %d a level, autopilot steering)\n", settings.playFrames);
-    std::printf("  %-8s %7s %10s %10s %10s %12s %12s %12s\n", "level", "frames", "median us", "p90 us", "max us",
-                "allocs mean", "allocs max", "no-alloc %");
-    std::vector<double> medians, allocMeans;
+    std::printf("  %-8s %7s %10s %10s %10s %12s %12s %12s %14s\n", "level", "frames", "median us", "p90 us", "max us",
+                "allocs mean", "allocs max", "no-alloc %", "awake/elements");
+    std::vector<double> medians, allocMeans, awakeMedians;
     for (size_t i = 0; i < levels.size(); i += static_cast<size_t>(settings.every)) {
         const std::optional<LevelPlay> play = PlayLevel(engine, levels[i], settings.playFrames);
         if (!play || play->micros.count == 0) {
             std::printf("  Level%-3d did not start\n", levels[i]);
             continue;
         }
-        std::printf("  Level%-3d %7zu %10.1f %10.1f %10.1f %12.2f %12.0f %12.1f%s\n", play->number,
+        std::printf("  Level%-3d %7zu %10.1f %10.1f %10.1f %12.2f %12.0f %12.1f %9.0f/%-4zu%s\n", play->number,
                     play->micros.count, play->micros.median, play->micros.p90, play->micros.max,
                     play->allocations.mean, play->allocations.max,
                     100.0 * static_cast<double>(play->quietFrames) / static_cast<double>(play->micros.count),
-                    play->ended ? (play->won ? "  (won)" : "  (lost)") : "");
+                    play->awake.median, play->elements, play->ended ? (play->won ? "  (won)" : "  (lost)") : "");
         medians.push_back(play->micros.median);
         allocMeans.push_back(play->allocations.mean);
+        awakeMedians.push_back(play->awake.median);
     }
     const Figures m = Summarise(medians), a = Summarise(allocMeans);
     std::printf("  over %zu levels: frame median of medians %.1f us (worst level %.1f us); allocations per frame, "
                 "median of means %.2f (worst level %.2f)\n",
                 m.count, m.median, m.max, a.median, a.max);
-    LongLevelFigures(engine, settings, sizes, largest, init.median, m.median);
+    LongLevelFigures(engine, settings, sizes, largest, init.median, m.median, Summarise(awakeMedians).median);
     engine.Shutdown();
     return 0;
 }

@@ -23,6 +23,9 @@ public:
     virtual void Init() = 0;
     // A body part of the blob entered one of the element's triggers.
     virtual void OnHit(IPlayerCollider* collider) = 0;
+    // The element is far from the runner (asleep) or comes within sight again. A kind with
+    // endless motion of its own lets it sleep, to wake exactly where it would have been.
+    virtual void SetAsleep(bool /*asleep*/) {}
 
     // Distance from the start of the road: own `position` plus the enclosing groups' ones.
     float Position() const;

@@ -47,6 +47,13 @@ void PatrolObstacle::ManualValidate() {
     if (Transform* part = move.Get()) part->SetLocalPosition(start);
 }
 
+void PatrolObstacle::SetAsleep(bool asleep) {
+    if (asleep)
+        mySequence.Sleep();
+    else
+        mySequence.WakeUp();
+}
+
 void PatrolObstacle::Serialize(Archive& ar) {
     Element::Serialize(ar);
     ar.Field("start", start);

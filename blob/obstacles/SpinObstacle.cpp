@@ -28,6 +28,13 @@ void SpinObstacle::OnHit(IPlayerCollider* collider) {
     ElementRun::PlaySfx("hit-01", 1.0f);
 }
 
+void SpinObstacle::SetAsleep(bool asleep) {
+    if (asleep)
+        mySequence.Sleep();
+    else
+        mySequence.WakeUp();
+}
+
 void SpinObstacle::Serialize(Archive& ar) {
     Element::Serialize(ar);
     ar.Field("end", end);

@@ -23,6 +23,8 @@ public:
 
     void Init() override;
     void OnHit(IPlayerCollider* collider) override;
+    // Far from the runner the turning sleeps, and wakes where it would have been.
+    void SetAsleep(bool asleep) override;
     void Serialize(Archive& ar) override;
 };
 

@@ -1,21 +1,34 @@
 #include "blob/obstacles/rotateBall.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 
 namespace wob {
 
 WOB_REGISTER(rotateBall);
 
-void rotateBall::Update() {
-    // The same turn as Transform::Rotate about the local z, its quaternion made once per angle.
-    const float angle = speed * Time::DeltaTime();
-    if (angle != angle_) {
-        angle_ = angle;
-        turn_ = Quaternion::Euler(0.0f, 0.0f, angle);
-    }
-    Transform& t = transform();
-    t.SetLocalRotation(t.LocalRotation() * turn_);
+void rotateBall::Awake() {
+    start_ = transform().LocalRotation();
+    startTime_ = Time::GameTime();
+}
+
+// Switched on again after a while off: at once where the time says, not where it stopped.
+void rotateBall::OnEnable() {
+    if (HasStarted()) Turn();
+}
+
+void rotateBall::Update() { Turn(); }
+
+void rotateBall::Turn() {
+    // Whole turns dropped before the float: a ball spun for minutes keeps its precision.
+    double turned = static_cast<double>(speed) * (static_cast<double>(Time::GameTime()) - startTime_);
+    turned -= 360.0 * std::floor(turned / 360.0);
+    // A turn about z alone: the half angle's sine and cosine, as Quaternion::Euler would give.
+    const float half = static_cast<float>(turned) * Mathf::Deg2Rad * 0.5f;
+    transform().SetLocalRotation(start_ * Quaternion(0.0f, 0.0f, std::sin(half), std::cos(half)));
 }
 
 }  // namespace wob

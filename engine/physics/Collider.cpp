@@ -39,6 +39,18 @@ void Collider::OnDisable() {
     if (world_) world_->RemoveCollider(this);
 }
 
+void Collider::Sleep() {
+    if (sleeping_) return;
+    if (world_) world_->SetSleeping(this, true);
+    sleeping_ = true;
+}
+
+void Collider::WakeUp() {
+    if (!sleeping_) return;
+    if (world_) world_->SetSleeping(this, false);
+    sleeping_ = false;
+}
+
 const WorldShape& Collider::CurrentWorldShape() const {
     const uint32_t version = transform().WorldVersion();
     const std::array<float, 6> values = ShapeValues();

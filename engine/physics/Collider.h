@@ -37,6 +37,14 @@ public:
 
     bool IsLive() const { return activation_ != 0 && !IsDestroyed(); }
 
+    // A sleeping collider is passed over by the contact step: it makes no new contacts and the
+    // ones it has stand until it wakes. It stays live for everything else (queries see it, a
+    // disable or destroy ends it as usual). For colliders that nothing moving can reach, such
+    // as a track's far end; the flag outlasts a disable and enable.
+    void Sleep();
+    void WakeUp();
+    bool IsSleeping() const { return sleeping_; }
+
     // Joining and leaving the physics world follows the enabled state exactly.
     void OnEnable() final;
     void OnDisable() final;
@@ -51,8 +59,14 @@ private:
     mutable std::array<float, 6> shapeValues_{};
     mutable uint32_t shapeVersion_ = 0;
     mutable bool shapeKnown_ = false;
+    // The body this collider moves with, kept while its transform's world version and the
+    // world's bodies are the ones it was found under.
+    mutable const Rigidbody* body_ = nullptr;
+    mutable uint32_t bodyVersion_ = 0;
+    mutable uint32_t bodyEpoch_ = 0;
     PhysicsWorld* world_ = nullptr;
-    int liveSlot_ = -1;
+    int liveSlot_ = -1;  // in the world's stepped list, or its sleepers' while sleeping
+    bool sleeping_ = false;
     // A fresh number each time the collider goes live, 0 while it is not: a contact made
     // before a disable never matches the collider after it is enabled again.
     uint32_t activation_ = 0;

@@ -20,20 +20,28 @@ bool ValidLayer(int layer) { return layer >= 0 && layer < LayerMask::LAYER_COUNT
 
 bool AllFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Shared by every world, so that two worlds never hand out the same bodies epoch.
+uint32_t NextBodiesEpoch() {
+    static uint32_t last = 0;
+    if (++last == 0) ++last;  // 0 is what a collider starts with: never a valid epoch
+    return last;
+}
+
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bodiesEpoch_(NextBodiesEpoch()) {
     hookId_ = engine_.AddHook(FramePhase::Physics, [this] { Step(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
     engine_.RemoveHook(hookId_);
-    for (Collider* c : live_)
-        if (c) {
-            c->world_ = nullptr;
-            c->liveSlot_ = -1;
-            c->activation_ = 0;
-        }
+    for (const auto* list : {&live_, &sleepers_})
+        for (Collider* c : *list)
+            if (c) {
+                c->world_ = nullptr;
+                c->liveSlot_ = -1;
+                c->activation_ = 0;
+            }
     for (Rigidbody* b : bodies_) b->world_ = nullptr;
 }
 
@@ -44,23 +52,48 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->world_ = this;
     c->activation_ = nextActivation_++;
     if (nextActivation_ == 0) nextActivation_ = 1;  // 0 means "not live"
-    c->liveSlot_ = static_cast<int>(live_.size());
-    live_.push_back(c);
+    List(c);
     ++liveCount_;
-    ++addedSinceStep_;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     if (c->world_ != this) return;
-    const size_t slot = static_cast<size_t>(c->liveSlot_);
-    if (c->liveSlot_ >= 0 && slot < live_.size() && live_[slot] == c) {
-        live_[slot] = nullptr;
-        liveHasHoles_ = true;
-        --liveCount_;
-    }
+    Unlist(c);
+    --liveCount_;
     c->world_ = nullptr;
-    c->liveSlot_ = -1;
     c->activation_ = 0;
+}
+
+void PhysicsWorld::SetSleeping(Collider* c, bool sleeping) {
+    if (c->world_ != this || c->sleeping_ == sleeping) return;
+    Unlist(c);
+    c->sleeping_ = sleeping;
+    List(c);
+}
+
+// Into the stepped list or the sleepers, as the collider's flag says.
+void PhysicsWorld::List(Collider* c) {
+    std::vector<Collider*>& list = c->sleeping_ ? sleepers_ : live_;
+    c->liveSlot_ = static_cast<int>(list.size());
+    list.push_back(c);
+    if (!c->sleeping_) ++addedSinceStep_;
+}
+
+void PhysicsWorld::Unlist(Collider* c) {
+    const size_t slot = static_cast<size_t>(c->liveSlot_);
+    c->liveSlot_ = -1;
+    if (c->sleeping_) {
+        // No order to keep among sleepers: the last one takes the slot.
+        if (slot >= sleepers_.size() || sleepers_[slot] != c) return;
+        sleepers_[slot] = sleepers_.back();
+        sleepers_[slot]->liveSlot_ = static_cast<int>(slot);
+        sleepers_.pop_back();
+        return;
+    }
+    // The stepped list keeps its sweep order: a hole now, closed before the next step.
+    if (slot >= live_.size() || live_[slot] != c) return;
+    live_[slot] = nullptr;
+    liveHasHoles_ = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody* body) {
@@ -103,13 +136,7 @@ void PhysicsWorld::Step() {
     if (stepping_) return;
     stepping_ = true;
     CompactLive();
-    bodyIndex_.clear();
-    for (const Rigidbody* b : bodies_)
-        if (!b->IsDestroyed()) bodyIndex_.emplace_back(&b->gameObject(), b);
-    std::sort(bodyIndex_.begin(), bodyIndex_.end(), [](const auto& x, const auto& y) {
-        if (x.first != y.first) return std::less<const void*>()(x.first, y.first);
-        return x.second->GetInstanceID() < y.second->GetInstanceID();
-    });
+    IndexBodies();
     BuildProxies();
     SortProxies();
     FindContacts();
@@ -126,16 +153,37 @@ void PhysicsWorld::CompactLive() {
     liveHasHoles_ = false;
 }
 
+void PhysicsWorld::IndexBodies() {
+    lastBodyIndex_.swap(bodyIndex_);
+    bodyIndex_.clear();
+    for (const Rigidbody* b : bodies_)
+        if (!b->IsDestroyed()) bodyIndex_.emplace_back(&b->gameObject(), b);
+    std::sort(bodyIndex_.begin(), bodyIndex_.end(), [](const auto& x, const auto& y) {
+        if (x.first != y.first) return std::less<const void*>()(x.first, y.first);
+        return x.second->GetInstanceID() < y.second->GetInstanceID();
+    });
+    if (bodyIndex_ != lastBodyIndex_) bodiesEpoch_ = NextBodiesEpoch();
+}
+
 const Rigidbody* PhysicsWorld::BodyOf(const Collider* c) const {
-    if (bodyIndex_.empty()) return nullptr;
-    for (const Transform* t = &c->transform(); t; t = t->Parent()) {
-        const void* obj = &t->gameObject();
-        auto it = std::lower_bound(bodyIndex_.begin(), bodyIndex_.end(), obj, [](const auto& entry, const void* key) {
-            return std::less<const void*>()(entry.first, key);
-        });
-        if (it != bodyIndex_.end() && it->first == obj) return it->second;
-    }
-    return nullptr;
+    // A collider's body changes only when a transform above it is moved under another parent
+    // (which changes its world version) or a body comes or goes (a new epoch).
+    const uint32_t version = c->transform().WorldVersion();
+    if (c->bodyEpoch_ == bodiesEpoch_ && c->bodyVersion_ == version) return c->body_;
+    const Rigidbody* body = nullptr;
+    if (!bodyIndex_.empty())
+        for (const Transform* t = &c->transform(); t && !body; t = t->Parent()) {
+            const void* obj = &t->gameObject();
+            auto it = std::lower_bound(bodyIndex_.begin(), bodyIndex_.end(), obj,
+                                       [](const auto& entry, const void* key) {
+                                           return std::less<const void*>()(entry.first, key);
+                                       });
+            if (it != bodyIndex_.end() && it->first == obj) body = it->second;
+        }
+    c->body_ = body;
+    c->bodyVersion_ = version;
+    c->bodyEpoch_ = bodiesEpoch_;
+    return body;
 }
 
 void PhysicsWorld::BuildProxies() {
@@ -238,6 +286,15 @@ void PhysicsWorld::FindContacts() {
             found_.push_back({key, Ref<Collider>(a.collider), Ref<Collider>(b.collider), a.activation, b.activation});
         }
     }
+    // A sleeper's contacts stand as they were until it wakes.
+    if (!sleepers_.empty())
+        for (const Contact& c : contacts_) {
+            const Collider* a = c.a.Get();
+            const Collider* b = c.b.Get();
+            if (((a && a->sleeping_) || (b && b->sleeping_)) && StillLive(c.a, c.activationA) &&
+                StillLive(c.b, c.activationB))
+                found_.push_back(c);
+        }
     std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
@@ -319,19 +376,20 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     if (dir == Vector3::zero || !(maxDistance >= 0.0f)) return false;
     bool found = false;
     float nearest = maxDistance;
-    for (Collider* c : live_) {
-        if (!Accepts(c, mask, hitTriggers)) continue;
-        float distance = 0.0f;
-        Vector3 normal;
-        if (!RaycastShape(c->ComputeWorldShape(), origin, dir, nearest, distance, normal)) continue;
-        if (found && distance >= nearest) continue;
-        found = true;
-        nearest = distance;
-        hit.point = origin + dir * distance;
-        hit.normal = normal;
-        hit.distance = distance;
-        hit.collider = c;
-    }
+    for (const auto* list : {&live_, &sleepers_})
+        for (Collider* c : *list) {
+            if (!Accepts(c, mask, hitTriggers)) continue;
+            float distance = 0.0f;
+            Vector3 normal;
+            if (!RaycastShape(c->ComputeWorldShape(), origin, dir, nearest, distance, normal)) continue;
+            if (found && distance >= nearest) continue;
+            found = true;
+            nearest = distance;
+            hit.point = origin + dir * distance;
+            hit.normal = normal;
+            hit.distance = distance;
+            hit.collider = c;
+        }
     return found;
 }
 
@@ -340,14 +398,15 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
     out.clear();
     const Vector3 dir = direction.Normalized();
     if (dir == Vector3::zero || !(maxDistance >= 0.0f)) return;
-    for (Collider* c : live_) {
-        if (!Accepts(c, mask, hitTriggers)) continue;
-        RaycastHit h;
-        if (!RaycastShape(c->ComputeWorldShape(), origin, dir, maxDistance, h.distance, h.normal)) continue;
-        h.point = origin + dir * h.distance;
-        h.collider = c;
-        out.push_back(h);
-    }
+    for (const auto* list : {&live_, &sleepers_})
+        for (Collider* c : *list) {
+            if (!Accepts(c, mask, hitTriggers)) continue;
+            RaycastHit h;
+            if (!RaycastShape(c->ComputeWorldShape(), origin, dir, maxDistance, h.distance, h.normal)) continue;
+            h.point = origin + dir * h.distance;
+            h.collider = c;
+            out.push_back(h);
+        }
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
 }
 
@@ -359,8 +418,9 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask 
     probe.kind = WorldShape::Kind::Sphere;
     probe.center = center;
     probe.radius = radius;
-    for (Collider* c : live_)
-        if (Accepts(c, mask, hitTriggers) && ShapesOverlap(probe, c->ComputeWorldShape())) out.push_back(c);
+    for (const auto* list : {&live_, &sleepers_})
+        for (Collider* c : *list)
+            if (Accepts(c, mask, hitTriggers) && ShapesOverlap(probe, c->ComputeWorldShape())) out.push_back(c);
 }
 
 }  // namespace wob

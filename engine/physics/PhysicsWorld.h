@@ -35,6 +35,8 @@ public:
                        std::vector<Collider*>& out) const;
 
     size_t LiveColliderCount() const { return liveCount_; }
+    // Of those, the ones asleep (`Collider::Sleep`), which the contact step passes over.
+    size_t SleepingColliderCount() const { return sleepers_.size(); }
     // Pairs found overlapping at the last step.
     size_t ContactCount() const { return contacts_.size(); }
 
@@ -43,6 +45,7 @@ public:
     void RemoveCollider(Collider* c);
     void AddBody(Rigidbody* body);
     void RemoveBody(Rigidbody* body);
+    void SetSleeping(Collider* c, bool sleeping);
 
 private:
     struct Proxy {
@@ -65,6 +68,9 @@ private:
         Contact contact;
     };
 
+    void List(Collider* c);
+    void Unlist(Collider* c);
+    void IndexBodies();
     void CompactLive();
     void BuildProxies();
     void SortProxies();
@@ -80,7 +86,8 @@ private:
     HookId hookId_;
     bool stepping_ = false;
 
-    std::vector<Collider*> live_;  // in the order of the last sweep; null where one left
+    std::vector<Collider*> live_;  // stepped, in the order of the last sweep; null where one left
+    std::vector<Collider*> sleepers_;  // live but asleep, in no order
     size_t liveCount_ = 0;
     bool liveHasHoles_ = false;
     size_t addedSinceStep_ = 0;
@@ -88,6 +95,10 @@ private:
 
     std::vector<Rigidbody*> bodies_;
     std::vector<std::pair<const void*, const Rigidbody*>> bodyIndex_;  // by object, rebuilt each step
+    std::vector<std::pair<const void*, const Rigidbody*>> lastBodyIndex_;
+    // Names the bodies as they stand; a new number (unique across worlds) whenever they change,
+    // so a collider's remembered body is known stale.
+    uint32_t bodiesEpoch_ = 0;
 
     std::array<uint32_t, LayerMask::LAYER_COUNT> ignore_{};
 

@@ -48,6 +48,7 @@ public:
     bool IsRelative() const { return relative_; }
     bool IsPaused() const { return paused_; }
     bool IsKilled() const { return killed_; }
+    bool IsSleeping() const { return sleeping_; }
     bool IsNested() const { return parent_ != nullptr; }
     Object* Target() const { return target_.Get(); }
 
@@ -119,6 +120,8 @@ private:
     bool completed_ = false;
     bool killed_ = false;
     bool killing_ = false;
+    bool sleeping_ = false;
+    double sleptAt_ = 0.0;  // the service's clock when it fell asleep
 };
 
 }  // namespace wob

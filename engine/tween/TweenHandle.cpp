@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/tween/TweenSequence.h"
+#include "engine/tween/TweenService.h"
 
 namespace wob {
 namespace {
@@ -56,6 +57,19 @@ void TweenHandle::Pause() {
 
 void TweenHandle::Play() {
     if (Tween* t = Live(); t && !RefuseNested(t, "Play")) t->SetPaused(false);
+}
+
+void TweenHandle::Sleep() {
+    if (Tween* t = Live(); t && !RefuseNested(t, "Sleep")) TweenService::Current().SetSleeping(*t, true);
+}
+
+void TweenHandle::WakeUp() {
+    if (Tween* t = Live(); t && !RefuseNested(t, "WakeUp")) TweenService::Current().SetSleeping(*t, false);
+}
+
+bool TweenHandle::IsSleeping() const {
+    const Tween* t = Live();
+    return t && t->IsSleeping();
 }
 
 TweenHandle TweenHandle::SetEase(Ease ease) {

@@ -30,6 +30,13 @@ public:
     void Kill(bool complete = false);
     void Pause();
     void Play();
+    // A sleeping tween is not stepped and leaves its values alone. Woken, it catches up at once
+    // with the time that passed meanwhile, to exactly where steps every frame would have left
+    // it (its OnUpdate runs once then, not once a frame). For motion nothing can see or touch
+    // for a while, such as an obstacle far down the track.
+    void Sleep();
+    void WakeUp();
+    bool IsSleeping() const;
 
     TweenHandle SetEase(Ease ease);
     TweenHandle SetDelay(float seconds);

@@ -19,10 +19,13 @@ void TweenService::Add(const std::shared_ptr<Tween>& tween) {
 void TweenService::Step() {
     const float gameDt = engine_.time.deltaTime;
     const float realDt = engine_.time.unscaledDeltaTime;
+    if (gameDt > 0.0f) gameClock_ += gameDt;
+    if (realDt > 0.0f) realClock_ += realDt;
     ++busy_;
     // Only the tweens there when the pass began; callbacks may add more, which start next frame.
     const size_t count = tweens_.size();
     for (size_t i = 0; i < count; ++i) {
+        if (tweens_[i]->IsSleeping()) continue;
         std::shared_ptr<Tween> tween = tweens_[i];
         if (tween->IsKilled() || tween->IsNested()) continue;
         if (tween->TargetGone()) {
@@ -34,6 +37,27 @@ void TweenService::Step() {
         if (dt <= 0.0f) continue;
         tween->Advance(dt);
     }
+    --busy_;
+    Compact();
+}
+
+void TweenService::SetSleeping(Tween& tween, bool sleeping) {
+    if (tween.sleeping_ == sleeping || tween.IsKilled() || tween.IsNested()) return;
+    const double clock = tween.IsRealTime() ? realClock_ : gameClock_;
+    tween.sleeping_ = sleeping;
+    if (sleeping) {
+        tween.sleptAt_ = clock;
+        return;
+    }
+    if (tween.TargetGone()) {
+        tween.MarkKilled();  // as its next step would have: no value, no callbacks
+        return;
+    }
+    const double missed = clock - tween.sleptAt_;
+    if (tween.IsPaused() || !(missed > 0.0)) return;
+    ++busy_;
+    std::shared_ptr<Tween> keep = tween.shared_from_this();
+    tween.Goto(tween.position_ + missed);
     --busy_;
     Compact();
 }

@@ -20,6 +20,9 @@ public:
     static TweenService& Current();
 
     void Add(const std::shared_ptr<Tween>& tween);
+    // Puts a top-level tween to sleep or wakes it (see `TweenHandle::Sleep`). A tween whose
+    // target went while it slept dies quietly as it wakes; a paused one does not catch up.
+    void SetSleeping(Tween& tween, bool sleeping);
 
     // Kills every top-level tween (sequences included) whose target is `target`, completing
     // them first when asked. Tweens inside a sequence go with their sequence. Returns how many.
@@ -38,6 +41,11 @@ private:
     Engine& engine_;
     HookId hookId_;
     int busy_ = 0;  // > 0 while stepping or killing: the list is only appended to, never shrunk
+    // Every step's game and real time added up. Frame times are floats, so these sums (and
+    // their differences) are exact in a double: a tween that slept catches up with the very
+    // time its steps would have added.
+    double gameClock_ = 0.0;
+    double realClock_ = 0.0;
     std::vector<std::shared_ptr<Tween>> tweens_;
 };
 

@@ -110,6 +110,8 @@ float RoadSense::Worth(ElementKind kind, const Options& options, bool feeding, i
 void RoadSense::Reset() {
     level_.Reset();
     tracked_.clear();
+    byDistance_.clear();
+    unplaced_.clear();
 }
 
 void RoadSense::Build(Level& level) {
@@ -137,6 +139,12 @@ void RoadSense::Build(Level& level) {
         }
         start += part->Length();
     }
+    byDistance_.clear();
+    unplaced_.clear();
+    for (uint32_t i = 0; i < tracked_.size(); ++i) (std::isnan(tracked_[i].baseS) ? unplaced_ : byDistance_).push_back(i);
+    std::stable_sort(byDistance_.begin(), byDistance_.end(),
+                     [this](uint32_t a, uint32_t b) { return tracked_[a].baseS < tracked_[b].baseS; });
+    look_ = 1;
 }
 
 RoadSense::Frame RoadSense::FrameOf(const Tracked& t) const {
@@ -161,20 +169,24 @@ void RoadSense::Look(Level& level, float runnerS, float behind, float ahead, con
                      std::vector<Sighting>& out) {
     if (level_.Get() != &level) Build(level);
     out.clear();
+    ++look_;
     // Far-off elements are passed over without their shapes; moving ones farther out than
     // this could still swing in, so the margin is generous.
     constexpr float SLACK = 10.0f;
-    for (Tracked& t : tracked_) {
+    const float from = runnerS - behind - SLACK, to = runnerS + ahead + SLACK;
+    window_.assign(unplaced_.begin(), unplaced_.end());
+    auto it = std::lower_bound(byDistance_.begin(), byDistance_.end(), from,
+                               [this](uint32_t i, float s) { return tracked_[i].baseS < s; });
+    for (; it != byDistance_.end() && !(tracked_[*it].baseS > to); ++it) window_.push_back(*it);
+    std::sort(window_.begin(), window_.end());
+    for (uint32_t i : window_) {
+        Tracked& t = tracked_[i];
         Collider* collider = t.collider.Get();
         // A touched balloon has put its colliders away but is not decided until the head's
         // closest pass: it stays the target until then.
         const auto* balloon = dynamic_cast<const BonusCoinElement*>(t.element.Get());
         const bool live = collider && (collider->IsLive() || (balloon && balloon->Watching()));
-        if (!live || !t.element || !t.part || t.baseS < runnerS - behind - SLACK ||
-            t.baseS > runnerS + ahead + SLACK) {
-            t.hasPrevious = false;
-            continue;
-        }
+        if (!live || !t.element || !t.part) continue;
         const Frame frame = FrameOf(t);
         AddSightings(t, frame, runnerS, options, out);
     }
@@ -217,7 +229,7 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
     Vector3 velocity;
     Vector3 axis = Vector3::up;
     float degreesPerSecond = 0.0f;
-    if (t.hasPrevious && options.dt > 0.0f) {
+    if (t.seenAt + 1 == look_ && options.dt > 0.0f) {
         velocity = (pivot - t.previousPivot) / options.dt;
         float degrees = 0.0f;
         (rotation * Quaternion::Inverse(t.previousRotation)).ToAngleAxis(degrees, axis);
@@ -226,7 +238,7 @@ void RoadSense::AddSightings(Tracked& t, const Frame& frame, float runnerS, cons
     }
     t.previousPivot = pivot;
     t.previousRotation = rotation;
-    t.hasPrevious = true;
+    t.seenAt = look_;
 
     const WorldShape shape = collider->ComputeWorldShape();
     Box box = project(shape);

@@ -67,7 +67,8 @@ private:
         // than carried in a flying or finish stretch's frame.
         bool onRoad = false;
         float baseS = 0.0f;
-        bool hasPrevious = false;
+        // The look that last saw it: its previous pose counts only if that was the last look.
+        uint32_t seenAt = 0;
         Vector3 previousPivot;
         Quaternion previousRotation;
     };
@@ -84,6 +85,12 @@ private:
 
     Ref<Level> level_;
     std::vector<Tracked> tracked_;
+    // Tracked elements by distance along the track, so a look visits only those near the
+    // runner; those without a distance (NaN) are visited every time.
+    std::vector<uint32_t> byDistance_;
+    std::vector<uint32_t> unplaced_;
+    std::vector<uint32_t> window_;  // this look's, in tracking order; storage kept
+    uint32_t look_ = 1;
 };
 
 }  // namespace wob

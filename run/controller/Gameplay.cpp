@@ -39,6 +39,7 @@
 #include "run/LoseState.h"
 #include "run/PlayState.h"
 #include "run/WinState.h"
+#include "run/controller/ActiveZone.h"
 #include "run/controller/CameraController.h"
 #include "run/controller/Character.h"
 #include "run/finish/FinishStage.h"
@@ -89,6 +90,8 @@ void Gameplay::Serialize(Archive& ar) {
 
 void Gameplay::Awake() {
     instance_ = this;
+    // Only the track elements near the runner stay awake (see ActiveZone).
+    Engine::Current().Service<ActiveZone>();
     stateManager.AddState(GameState::Init, std::make_unique<InitState>());
     stateManager.AddState(GameState::Play, std::make_unique<PlayState>());
     stateManager.AddState(GameState::Win, std::make_unique<WinState>());

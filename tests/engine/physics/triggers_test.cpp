@@ -243,5 +243,92 @@ TEST_F(Triggers, ThrowingCallbacksAreLoggedAndNewCollidersJoinAtTheNextStep) {
     EXPECT_EQ(TakeJournal(), (Lines{"body enter spawned"}));
 }
 
+TEST_F(Triggers, ASleeperMakesAndEndsNoContactsYetStaysLiveForQueries) {
+    GameObject* body = Body("body", {0, 0, -3});
+    GameObject* gate = Gate("gate", {0, 0, 0});
+    GameObject* far = Gate("far", {0, 0, 6});
+    auto* gateBox = gate->GetComponent<BoxCollider>();
+    auto* farBox = far->GetComponent<BoxCollider>();
+    PhysicsWorld& world = engine.Service<PhysicsWorld>();
+    Step();
+
+    // Asleep before the body arrives: no enter, though the body is inside it.
+    farBox->Sleep();
+    EXPECT_TRUE(farBox->IsSleeping());
+    EXPECT_TRUE(farBox->IsLive());
+    EXPECT_EQ(world.LiveColliderCount(), 3u);
+    EXPECT_EQ(world.SleepingColliderCount(), 1u);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, 20.0f, LayerMask::Everything(), hit));
+    EXPECT_EQ(hit.collider, farBox) << "queries still see a sleeper";
+    body->transform().SetPosition({0, 0, 6});
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    // Woken, it meets what is there at the next step.
+    farBox->WakeUp();
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"body enter far", "far enter body"}));
+
+    // A contact it has when it falls asleep stands: no exit while it sleeps, however far the
+    // body goes, and the exit comes with the first step after it wakes.
+    body->transform().SetPosition({0, 0, 0});
+    Step();
+    EXPECT_EQ(Sorted(TakeJournal()), Sorted(Lines{"body exit far", "far exit body", "body enter gate", "gate enter body"}));
+    gateBox->Sleep();
+    body->transform().SetPosition({0, 0, -5});
+    Step();
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    EXPECT_EQ(world.ContactCount(), 1u);
+    gateBox->WakeUp();
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"body exit gate", "gate exit body"}));
+
+    // The flag outlasts a disable and enable; a sleeper that goes away leaves the world.
+    farBox->Sleep();
+    farBox->SetEnabled(false);
+    EXPECT_EQ(world.SleepingColliderCount(), 0u);
+    farBox->SetEnabled(true);
+    EXPECT_TRUE(farBox->IsSleeping());
+    EXPECT_EQ(world.SleepingColliderCount(), 1u);
+    body->transform().SetPosition({0, 0, 6});
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    Object::Destroy(far);
+    Step();
+    EXPECT_EQ(world.SleepingColliderCount(), 0u);
+    EXPECT_EQ(world.LiveColliderCount(), 2u);
+}
+
+TEST_F(Triggers, AKeptBodyFollowsReparentingAndBodiesComingAndGoing) {
+    GameObject* wall = Make("wall", {0, 0, 0});
+    Box(wall, true);
+    Probe(wall);
+    GameObject* part = Make("part", {0, 0, 0});
+    Sphere(part, true);
+    Probe(part);
+    Step();
+    EXPECT_TRUE(TakeJournal().empty()) << "no body, no contact";
+
+    // A body comes to the part's object: the pair now counts.
+    auto* own = part->AddComponent<Rigidbody>();
+    Step();
+    EXPECT_EQ(Sorted(TakeJournal()), Sorted(Lines{"part enter wall", "wall enter part"}));
+    Object::Destroy(own);
+    Step();
+    EXPECT_EQ(Sorted(TakeJournal()), Sorted(Lines{"part exit wall", "wall exit part"}));
+
+    // Under a body's object, staying where it is, it moves with that body; the wall joining the
+    // same body then never touches it.
+    GameObject* blob = Make("blob", {0, 5, 0});
+    blob->AddComponent<Rigidbody>();
+    part->transform().SetParent(&blob->transform(), true);
+    Step();
+    EXPECT_EQ(Sorted(TakeJournal()), Sorted(Lines{"part enter wall", "wall enter part"}));
+    wall->transform().SetParent(&blob->transform(), true);
+    Step();
+    EXPECT_EQ(Sorted(TakeJournal()), Sorted(Lines{"part exit wall", "wall exit part"}));
+}
+
 }  // namespace
 }  // namespace wob::test

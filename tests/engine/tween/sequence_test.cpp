@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/tween/Tweens.h"
@@ -164,6 +167,79 @@ TEST_F(SequenceTest, SceneUnloadedByACallbackMidStepIsNeverTouched) {
     Frames(6);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(engine.Service<TweenService>().ActiveCount(), 0u);
+}
+
+// Track obstacles sleep while far away: a woken one must stand exactly (bit for bit) where
+// stepping every frame would have put it, whatever the frame times were, or a run would change.
+TEST(SleepingTween, WakesExactlyWhereEveryFrameStepsWouldHaveLeftIt) {
+    struct Motion {
+        Transform* spin;
+        Transform* walk;
+        SequenceHandle spinning, walking;
+    };
+    auto make = [](const char* name) {
+        Motion m;
+        m.spin = &GameObject::Create(std::string(name) + "-spin")->transform();
+        m.walk = &GameObject::Create(std::string(name) + "-walk")->transform();
+        m.walk->SetLocalPosition({-1.3f, 0.0f, 0.0f});
+        m.spinning = Tweens::Sequence()
+                         .Append(Tweens::LocalRotate(*m.spin, {0.0f, 360.0f, 0.0f}, 1.7f, RotateMode::FastBeyond360)
+                                     .SetEase(Ease::InOutSine))
+                         .SetLoops(-1, LoopType::Restart)
+                         .SetEase(Ease::InOutSine);
+        m.walking = Tweens::Sequence()
+                        .Append(Tweens::LocalMove(*m.walk, {1.3f, 0.0f, 0.4f}, 0.9f).SetEase(Ease::InOutQuad).SetDelay(0.37f))
+                        .Append(Tweens::LocalMove(*m.walk, {-1.3f, 0.0f, 0.0f}, 0.9f).SetEase(Ease::InOutQuad).SetDelay(0.37f))
+                        .SetLoops(-1, LoopType::Restart)
+                        .SetEase(Ease::OutQuad);
+        return m;
+    };
+    Engine engine;
+    Motion stepped = make("stepped");
+    Motion slept = make("slept");
+    // Uneven frame times, as a window has; a frame of no game time now and then.
+    float dts[] = {0.0166667f, 0.021f, 0.0f, 0.0133f, 0.05f, 0.0166667f, 0.0071f};
+    int frame = 0;
+    auto run = [&](int n) {
+        for (int i = 0; i < n; ++i, ++frame) engine.Frame(dts[frame % 7]);
+    };
+    auto same = [](const Transform& a, const Transform& b) {
+        const Quaternion qa = a.LocalRotation(), qb = b.LocalRotation();
+        const Vector3 pa = a.LocalPosition(), pb = b.LocalPosition();
+        return std::memcmp(&qa, &qb, sizeof qa) == 0 && std::memcmp(&pa, &pb, sizeof pa) == 0;
+    };
+    // Asleep from before its first step, then again after running a while.
+    slept.spinning.Sleep();
+    slept.walking.Sleep();
+    EXPECT_TRUE(slept.walking.IsSleeping());
+    run(500);
+    EXPECT_EQ(slept.walk->LocalPosition(), Vector3(-1.3f, 0.0f, 0.0f)) << "a sleeper is left alone";
+    slept.spinning.WakeUp();
+    slept.walking.WakeUp();
+    EXPECT_FALSE(slept.walking.IsSleeping());
+    EXPECT_TRUE(same(*stepped.spin, *slept.spin));
+    EXPECT_TRUE(same(*stepped.walk, *slept.walk));
+    // Awake and asleep by turns, each stretch a different number of frames.
+    for (int leg = 0; leg < 6; ++leg) {
+        run(37 + leg * 11);
+        if (leg % 2 == 0) {
+            EXPECT_TRUE(same(*stepped.spin, *slept.spin)) << "stepping along, leg " << leg;
+            EXPECT_TRUE(same(*stepped.walk, *slept.walk)) << "stepping along, leg " << leg;
+            slept.spinning.Sleep();
+            slept.walking.Sleep();
+        } else {
+            slept.spinning.WakeUp();
+            slept.walking.WakeUp();
+            EXPECT_TRUE(same(*stepped.spin, *slept.spin)) << "woken, leg " << leg;
+            EXPECT_TRUE(same(*stepped.walk, *slept.walk)) << "woken, leg " << leg;
+        }
+    }
+    // A sleeper whose object went dies quietly as it wakes.
+    slept.walking.Sleep();
+    Object::Destroy(&slept.walk->gameObject());
+    run(1);
+    slept.walking.WakeUp();
+    EXPECT_FALSE(slept.walking.IsActive());
 }
 
 }  // namespace

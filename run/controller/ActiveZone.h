@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
+
+namespace wob {
+
+class Collider;
+class Component;
+class Element;
+class Level;
+
+// Keeps awake only the track elements near the runner, so that a level costs a frame what is
+// around the runner, not what it holds. Two reaches, each with a margin for the element's own
+// size and for the runner's travel between two looks round it:
+// - out of sight (farther from the runner than the camera's far plane plus the camera's distance
+//   from the runner), an element's spinning and turning looks are switched off and its endless
+//   motion sleeps, to wake at the very place it would have reached;
+// - out of touch (farther than the blob can reach), its colliders sleep: the contact step passes
+//   them over.
+// Nothing asleep can be seen or touched, so a run plays exactly as with every element awake.
+// An engine service (the run controller starts it) that looks round the current run's runner
+// after each frame's Update, in the tween phase; not an object, so that it takes no instance
+// number (effects seed their particles by those).
+class ActiveZone final : public EngineService {
+public:
+    // How far an element's parts reach from its origin, its moving parts' whole swing included.
+    static constexpr float ELEMENT_REACH = 20.0f;
+    // The runner travels this far between two looks round it.
+    static constexpr float LOOK_STEP = 8.0f;
+    // An awake element sleeps only this much farther out than the sight, so that one on the
+    // edge does not wake and sleep by turns.
+    static constexpr float SLEEP_MARGIN = 16.0f;
+    // The sight without a camera (the run scene's camera sees 300 units).
+    static constexpr float SIGHT_WITHOUT_CAMERA = 340.0f;
+    // How far from the runner's own place the blob's parts reach: the road's half width, the
+    // blob's size, a jump.
+    static constexpr float BLOB_REACH = 6.0f;
+    static constexpr float TOUCH = BLOB_REACH + ELEMENT_REACH + LOOK_STEP;
+
+    explicit ActiveZone(Engine& engine);
+    ~ActiveZone() override;
+    ActiveZone(const ActiveZone&) = delete;
+    ActiveZone& operator=(const ActiveZone&) = delete;
+
+    // The running engine's zone, if the run controller has started one.
+    static ActiveZone* Live();
+
+    // Off, every element is awake and stays so (for comparing a run without the zone).
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+
+    size_t ElementCount() const { return entries_.size(); }
+    // Elements in sight (moving and turning) and, of those, within touch (colliders awake).
+    size_t AwakeCount() const { return inSight_.size(); }
+    size_t TouchableCount() const { return inTouch_.size(); }
+    // Distance from the runner within which elements are in sight at the last look.
+    float Sight() const { return sight_; }
+
+    // One look round the runner when it has travelled far enough; the frame loop calls it.
+    void Step();
+
+private:
+    struct Entry {
+        Ref<Element> element;
+        Vector3 at;  // where it stood when the level was built
+        uint32_t collidersBegin = 0, collidersEnd = 0;
+        uint32_t looksBegin = 0, looksEnd = 0;
+        int sightSlot = -1;  // its place in inSight_, -1 while out of sight
+        int touchSlot = -1;  // its place in inTouch_, -1 while out of touch
+    };
+    struct Look {
+        Ref<Component> component;
+        bool switchedOff = false;  // by the zone (one switched off by the game stays off)
+    };
+
+    void Build(Level* level);
+    void WakeAll();
+    void LookAround(const Vector3& runner, float sight);
+    void Leave(std::vector<uint32_t>& list, int Entry::*slot, uint32_t index);
+    void Join(std::vector<uint32_t>& list, int Entry::*slot, uint32_t index);
+    void OutOfSight(uint32_t index);
+    void InSight(uint32_t index);
+    void OutOfTouch(uint32_t index);
+    void InTouch(uint32_t index);
+    float SightFrom(const Vector3& runner) const;
+
+    Engine& engine_;
+    HookId hookId_;
+    bool enabled_ = true;
+    Ref<Level> level_;
+    std::vector<Entry> entries_;
+    std::vector<Ref<Collider>> colliders_;
+    std::vector<Look> looks_;
+    std::vector<uint32_t> inSight_, inTouch_;
+    // Entries by the square of the ground they stand on, sorted: (cell key, entry).
+    std::vector<std::pair<uint64_t, uint32_t>> cells_;
+    Vector3 lastLook_;
+    bool looked_ = false;
+    float sight_ = 0.0f;
+};
+
+}  // namespace wob
