@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "blob/element/Element.h"
 #include "blob/obstacles/PatrolObstacle.h"
@@ -105,10 +106,11 @@ void ActiveZone::Build(Level* level) {
         Join(inTouch_, &Entry::touchSlot, i);
         index.emplace_back(elements[i], i);
     }
-    std::sort(index.begin(), index.end());
+    auto byElement = [](const auto& a, const auto& b) { return std::less<const Element*>()(a.first, b.first); };
+    std::sort(index.begin(), index.end(), byElement);
     auto entryOf = [&](const Transform& t) -> int {
         const Element* owner = OwnerOf(t, level->transform());
-        auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(owner, 0u));
+        auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(owner, 0u), byElement);
         return owner && it != index.end() && it->first == owner ? static_cast<int>(it->second) : -1;
     };
 
