@@ -631,7 +631,6 @@ void GlRenderer::DrawText(const DrawItem& item) {
     const float top = 0.5f * static_cast<float>(row) * blockHeight;
     const float scale = t.LineHeight() / static_cast<float>(std::max(1, atlas->LineSkip()));
     const Color color = t.DrawColor();
-    int page = -1;
     for (size_t li = 0; li < lines.size(); ++li) {
         float pen = left;
         if (t.alignment == TextAlignment::Center) pen += 0.5f * static_cast<float>(blockWidth - lines[li].width);
@@ -641,9 +640,10 @@ void GlRenderer::DrawText(const DrawItem& item) {
             const FontAtlas::Glyph* g = atlas->Get(*cp);
             if (!g) continue;
             if (g->width > 0) {
-                if (page != g->page) {
-                    if (page >= 0) FlushSprites(atlas->PageTexture(page), GLYPH_MODE);
-                    page = g->page;
+                const GLuint page = atlas->PageTexture(g->page);
+                if (page != textPage_) {
+                    FlushText();
+                    textPage_ = page;
                 }
                 const float x0 = pen, x1 = pen + static_cast<float>(g->width);
                 const float y1 = y0 - static_cast<float>(g->height);
@@ -656,7 +656,11 @@ void GlRenderer::DrawText(const DrawItem& item) {
             pen += static_cast<float>(g->advance);
         }
     }
-    if (page >= 0) FlushSprites(atlas->PageTexture(page), GLYPH_MODE);
+}
+
+void GlRenderer::FlushText() {
+    if (textPage_) FlushSprites(textPage_, GLYPH_MODE);
+    textPage_ = 0;
 }
 
 void GlRenderer::SplitLines(const std::string& text) {
@@ -725,6 +729,7 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     // Blended items switch programs as their kinds alternate, keeping the far-to-near order.
     int current = -1;  // 0 lit, 1 sprite
     for (const DrawItem& item : view.blended) {
+        if (item.kind != DrawItem::Kind::Text) FlushText();
         const int want = item.kind == DrawItem::Kind::Mesh ? 0 : 1;
         if (want != current) {
             if (want == 0)
@@ -743,6 +748,7 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
             case DrawItem::Kind::Particles: DrawParticles(item, view); break;
         }
     }
+    FlushText();
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

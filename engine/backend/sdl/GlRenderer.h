@@ -107,7 +107,11 @@ private:
     void DrawBatches();
     static void LitAttributes();
     void DrawShadows(const CameraView& view);
+    // Adds a 3D text's glyph quads to the sprite batch. Texts that follow one another in the
+    // blended list share one draw while their glyphs stay on one page: their quads keep the
+    // far-to-near order inside it, so the blending is the same.
     void DrawText(const DrawItem& item);
+    void FlushText();
     void DrawParticles(const DrawItem& item, const CameraView& view);
     void UseLit(const CameraView& view, const RenderFrame& frame);
     void SetViewUniforms(const LitUniforms& u, const CameraView& view, const RenderFrame& frame);
@@ -130,6 +134,7 @@ private:
     SkyUniforms skyU_{};
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, white_ = 0, black_ = 0;
     std::vector<SpriteVertex> batch_;
+    GLuint textPage_ = 0;  // the glyph page of 3D text quads waiting in `batch_`, 0 for none
     std::vector<const DrawItem*> batched_;
     std::vector<char> batchDone_;
     std::vector<float> batchLit_;
