@@ -137,8 +137,32 @@ void Graphics::BuildView(const Camera& camera, CameraView& v) const {
             item.model = model;
             item.distance = distance;
             item.queue = m->RenderQueue();
-            item.order = order++;
-            (m->IsBlended() ? v.blended : v.opaque).push_back(item);
+            std::vector<DrawItem>& list = m->IsBlended() ? v.blended : v.opaque;
+            const std::vector<Mesh::Piece>& pieces = mesh->Pieces(i);
+            if (pieces.empty()) {
+                item.order = order++;
+                list.push_back(item);
+                continue;
+            }
+            // One item for each run of pieces in sight, in the mesh's own order.
+            item.triangleCount = 0;
+            for (const Mesh::Piece& piece : pieces) {
+                const Bounds b = piece.bounds.Transformed(model);
+                if (!frustum.Overlaps(b) || hidden(b)) {
+                    if (item.triangleCount > 0) {
+                        item.order = order++;
+                        list.push_back(item);
+                        item.triangleCount = 0;
+                    }
+                    continue;
+                }
+                if (item.triangleCount == 0) item.firstTriangle = piece.firstTriangle;
+                item.triangleCount += piece.triangleCount;
+            }
+            if (item.triangleCount > 0) {
+                item.order = order++;
+                list.push_back(item);
+            }
         }
         if (r->castShadow)
             casters.push_back(bounds);

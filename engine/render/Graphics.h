@@ -84,6 +84,10 @@ struct DrawItem {
     const Renderer* renderer = nullptr;
     const Mesh* mesh = nullptr;
     int subMesh = 0;
+    // The run of the sub-mesh's triangles to draw: a long mesh draws only the runs of its
+    // pieces (`Mesh::Pieces`) the camera can see. -1: all of them.
+    int firstTriangle = 0;
+    int triangleCount = -1;
     const Material* material = nullptr;
     const TextMesh* text = nullptr;
     const ParticleSystem* particles = nullptr;

@@ -43,6 +43,7 @@ void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
     }
     if (static_cast<size_t>(subMesh) >= subMeshes_.size()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
+    closed = false;
     ++version_;
 }
 
@@ -50,6 +51,39 @@ const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
     static const std::vector<int> empty;
     if (subMesh < 0 || static_cast<size_t>(subMesh) >= subMeshes_.size()) return empty;
     return subMeshes_[static_cast<size_t>(subMesh)];
+}
+
+const std::vector<Mesh::Piece>& Mesh::Pieces(int subMesh) const {
+    static const std::vector<Piece> none;
+    if (subMesh < 0 || static_cast<size_t>(subMesh) >= subMeshes_.size()) return none;
+    if (piecesVersion_ != version_) {
+        piecesVersion_ = version_;
+        pieces_.assign(subMeshes_.size(), {});
+        const int n = VertexCount();
+        for (size_t s = 0; s < subMeshes_.size(); ++s) {
+            const std::vector<int>& indices = subMeshes_[s];
+            const int triangles = static_cast<int>(indices.size() / 3);
+            if (triangles < PIECES_FROM) continue;
+            for (int first = 0; first < triangles; first += PIECE_TRIANGLES) {
+                Piece piece;
+                piece.firstTriangle = first;
+                piece.triangleCount = std::min(PIECE_TRIANGLES, triangles - first);
+                bool any = false;
+                Vector3 lo, hi;
+                for (size_t i = 3 * static_cast<size_t>(first); i < 3 * static_cast<size_t>(first + piece.triangleCount); ++i) {
+                    const int v = indices[i];
+                    if (v < 0 || v >= n) continue;  // such a triangle is not drawn
+                    const Vector3& p = vertices_[static_cast<size_t>(v)];
+                    lo = any ? Vector3::Min(lo, p) : p;
+                    hi = any ? Vector3::Max(hi, p) : p;
+                    any = true;
+                }
+                piece.bounds.SetMinMax(lo, hi);
+                pieces_[s].push_back(piece);
+            }
+        }
+    }
+    return pieces_[static_cast<size_t>(subMesh)];
 }
 
 std::vector<int> Mesh::Triangles() const {
@@ -101,6 +135,7 @@ void Mesh::Clear() {
     uv_.clear();
     colors_.clear();
     subMeshes_.assign(1, {});
+    closed = false;
     bounds_ = Bounds();
     ++version_;
 }

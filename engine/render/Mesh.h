@@ -18,6 +18,10 @@ namespace wob {
 class Mesh final : public Asset {
 public:
     std::string name;
+    // A closed surface whose triangles wind clockwise seen from outside (the procedural shapes):
+    // from outside, its faces turned away from the camera always lie behind its others, so the
+    // window leaves them out. New triangles (`SetTriangles`, `Clear`) make it false again.
+    bool closed = false;
 
     const std::vector<Vector3>& Vertices() const { return vertices_; }
     const std::vector<Vector3>& Normals() const { return normals_; }
@@ -40,6 +44,19 @@ public:
     const std::vector<int>& GetTriangles(int subMesh = 0) const;
     // Every sub-mesh's indices, one after another.
     std::vector<int> Triangles() const;
+
+    // A long sub-mesh's triangles in runs of `PIECE_TRIANGLES`, in index order, each with the
+    // box around its vertices, so a camera can leave out the runs it cannot see (most of a road
+    // seen from one end). Empty for sub-meshes of fewer than `PIECES_FROM` triangles. Worked out
+    // on first use after each change.
+    static constexpr int PIECE_TRIANGLES = 128;
+    static constexpr int PIECES_FROM = 1024;
+    struct Piece {
+        int firstTriangle = 0;
+        int triangleCount = 0;
+        Bounds bounds;
+    };
+    const std::vector<Piece>& Pieces(int subMesh) const;
 
     // Smooth normals: each vertex gets the normalised sum of the area-weighted normals of the
     // triangles that use it. Vertices shared by no triangle get up (0, 1, 0).
@@ -66,6 +83,8 @@ private:
     std::vector<Color> colors_;
     std::vector<std::vector<int>> subMeshes_{std::vector<int>{}};
     Bounds bounds_;
+    mutable std::vector<std::vector<Piece>> pieces_;
+    mutable unsigned piecesVersion_ = 0;
     unsigned version_ = 1;
     AssetSerial serial_;
 };

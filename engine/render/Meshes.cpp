@@ -41,7 +41,7 @@ struct Builder {
         Tri(a, b, c);
         Tri(a, c, d);
     }
-    std::shared_ptr<Mesh> Finish(const std::string& name) {
+    std::shared_ptr<Mesh> Finish(const std::string& name, bool closed = true) {
         auto mesh = std::make_shared<Mesh>();
         mesh->name = name;
         mesh->SetVertices(std::move(v));
@@ -49,6 +49,7 @@ struct Builder {
         mesh->SetUv(std::move(uv));
         mesh->SetTriangles(std::move(tri));
         mesh->RecalculateBounds();
+        mesh->closed = closed;
         return mesh;
     }
 };
@@ -204,7 +205,7 @@ std::shared_ptr<Mesh> Plane(float width, float depth, int subdivisions) {
             const int a = i * (n + 1) + j, c = (i + 1) * (n + 1) + j;
             b.Quad(a, c, c + 1, a + 1);
         }
-    return b.Finish("Plane");
+    return b.Finish("Plane", false);
 }
 
 bool IsRecipe(const std::string& path) { return path.rfind("proc:", 0) == 0; }

@@ -227,7 +227,10 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
         for (size_t t = 0; t + 2 < tri.size(); t += 3) {
             const int a = tri[t], b = tri[t + 1], c = tri[t + 2];
             if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
+                // Kept as a triangle of no size, so the others stay where a draw item's run
+                // of triangles says they are.
                 dropped = true;
+                indices.insert(indices.end(), {0, 0, 0});
                 continue;
             }
             indices.insert(indices.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
@@ -445,22 +448,22 @@ bool GlRenderer::Batchable(const DrawItem& item) {
 }
 
 void GlRenderer::DrawBatches() {
-    // One draw per material, in the order each material first came (near to far), each item in
-    // the order it came.
+    // One draw per material (closed shapes apart, as their back faces are left out), in the
+    // order each material first came (near to far), each item in the order it came.
     batchDone_.assign(batched_.size(), 0);
     for (size_t start = 0; start < batched_.size(); ++start) {
         if (batchDone_[start]) continue;
         const Material* material = batched_[start]->material;
+        const bool closed = batched_[start]->mesh->closed;
         batchLit_.clear();
         batchIndices_.clear();
         for (size_t at = start; at < batched_.size(); ++at) {
-            if (batchDone_[at] || batched_[at]->material != material) continue;
+            if (batchDone_[at] || batched_[at]->material != material || batched_[at]->mesh->closed != closed) continue;
             batchDone_[at] = 1;
             const DrawItem& item = *batched_[at];
             const Mesh& mesh = *item.mesh;
             GpuMesh* g = MeshFor(mesh);  // checks the triangles (and keeps them) once per change
-            if (item.subMesh >= static_cast<int>(g->ranges.size())) continue;
-            const auto [first, count] = g->ranges[static_cast<size_t>(item.subMesh)];
+            const auto [first, count] = IndexRange(*g, item);
             if (count == 0 || g->indices.size() < static_cast<size_t>(first + count)) continue;
             // Moved into the world here, as the vertex stage would with this item's matrices.
             const Matrix4x4 n = item.model.Inverse().Transpose();
@@ -475,7 +478,13 @@ void GlRenderer::DrawBatches() {
                 const float vertex[kLitFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a};
                 batchLit_.insert(batchLit_.end(), vertex, vertex + kLitFloats);
             }
-            for (int k = first; k < first + count; ++k) batchIndices_.push_back(base + g->indices[static_cast<size_t>(k)]);
+            // A mirrored item's triangles are turned round, so in the world they wind as the
+            // others do.
+            const bool mirrored = item.model.Determinant() < 0.0f;
+            for (int k = first; k + 2 < first + count; k += 3) {
+                const auto* t = &g->indices[static_cast<size_t>(k)];
+                batchIndices_.insert(batchIndices_.end(), {base + t[0], base + t[mirrored ? 2 : 1], base + t[mirrored ? 1 : 2]});
+            }
         }
         if (!batchIndices_.empty()) {
             UseMaterial(litU_, *material, Matrix4x4::identity);
@@ -487,7 +496,9 @@ void GlRenderer::DrawBatches() {
                          batchIndices_.data(), GL_STREAM_DRAW);
             const auto count = static_cast<GLsizei>(batchIndices_.size());
             stats_.triangles += count / 3;
+            if (closed) CullBackFaces(false);
             glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            if (closed) glDisable(GL_CULL_FACE);
             ++stats_.drawCalls;
         }
     }
@@ -527,10 +538,17 @@ void GlRenderer::UseMaterial(const LitUniforms& u, const Material& m, const Matr
     }
 }
 
+std::pair<int, int> GlRenderer::IndexRange(const GpuMesh& g, const DrawItem& item) {
+    if (item.subMesh < 0 || item.subMesh >= static_cast<int>(g.ranges.size())) return {0, 0};
+    const auto [first, count] = g.ranges[static_cast<size_t>(item.subMesh)];
+    if (item.triangleCount < 0) return {first, count};
+    const int start = std::clamp(3 * item.firstTriangle, 0, count);
+    return {first + start, std::clamp(3 * item.triangleCount, 0, count - start)};
+}
+
 void GlRenderer::DrawMesh(const DrawItem& item) {
     GpuMesh* g = MeshFor(*item.mesh);
-    if (item.subMesh >= static_cast<int>(g->ranges.size())) return;
-    const auto [first, count] = g->ranges[static_cast<size_t>(item.subMesh)];
+    const auto [first, count] = IndexRange(*g, item);
     if (count == 0) return;
     const Material& m = *item.material;
     // A lawn draws with the grass program, then the lit one is back for the next item.
@@ -540,19 +558,32 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     UseMaterial(u, m, item.model);
     glBindVertexArray(g->vao);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    // An opaque closed shape's far side never shows (blended items cull back faces anyway).
+    const bool closedOpaque = item.mesh->closed && !m.IsBlended() && !m.backFacesOnly && !lawn;
     if (m.backFacesOnly) {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glCullFace(GL_FRONT);
+    } else if (closedOpaque) {
+        CullBackFaces(item.model.Determinant() < 0.0f);
     }
     stats_.triangles += count / 3;
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
-    if (m.backFacesOnly) {
+    if (m.backFacesOnly || closedOpaque) {
+        glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         if (!culling) glDisable(GL_CULL_FACE);
     }
     if (lawn) glUseProgram(lit_);
     ++stats_.drawCalls;
+}
+
+void GlRenderer::CullBackFaces(bool mirrored) {
+    // Generated shapes wind clockwise seen from outside, which stays clockwise on screen with
+    // this left-handed projection; a mirroring matrix turns that round.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    glCullFace(GL_BACK);
 }
 
 void GlRenderer::UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog, bool skyFog) {

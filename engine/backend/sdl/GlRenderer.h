@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/Backend.h"
@@ -94,6 +95,8 @@ private:
     };
 
     GpuMesh* MeshFor(const Mesh& mesh);
+    // First index and index count of what `item` draws of its mesh's GPU copy.
+    static std::pair<int, int> IndexRange(const GpuMesh& g, const DrawItem& item);
     GLuint TextureFor(const Texture& texture);
     GpuTexture* TargetFor(RenderTexture& target);
     void BindTarget(const CameraView& view);
@@ -106,6 +109,9 @@ private:
     static bool Batchable(const DrawItem& item);
     void DrawBatches();
     static void LitAttributes();
+    // Leaves out the faces turned away from the camera of shapes wound as the generated ones;
+    // `mirrored`: drawn with a matrix of negative determinant, which reverses the winding.
+    static void CullBackFaces(bool mirrored);
     void DrawShadows(const CameraView& view);
     // Adds a 3D text's glyph quads to the sprite batch. Texts that follow one another in the
     // blended list share one draw while their glyphs stay on one page: their quads keep the

@@ -212,6 +212,55 @@ TEST_F(RenderModelTest, FogHidesWhatLiesPastItsEnd) {
     EXPECT_EQ(drawn(), all);
 }
 
+// A long mesh (a road) is drawn only in the runs of its triangles the camera can see.
+TEST_F(RenderModelTest, LongMeshesDrawOnlyThePiecesInSight) {
+    // A strip 600 long along z: two triangles a unit, in order.
+    auto strip = std::make_shared<Mesh>();
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    for (int i = 0; i <= 600; ++i) {
+        vertices.push_back({-2, 0, static_cast<float>(i)});
+        vertices.push_back({2, 0, static_cast<float>(i)});
+    }
+    for (int i = 0; i < 600; ++i) triangles.insert(triangles.end(), {2 * i, 2 * i + 2, 2 * i + 1, 2 * i + 1, 2 * i + 2, 2 * i + 3});
+    strip->SetVertices(vertices);
+    strip->SetTriangles(triangles);
+    strip->RecalculateBounds();
+    ASSERT_EQ(strip->Pieces(0).size(), static_cast<size_t>((1200 + Mesh::PIECE_TRIANGLES - 1) / Mesh::PIECE_TRIANGLES));
+    MeshRenderer* road = MakeRenderer("Road", {0, 0, 0});
+    road->GetComponent<MeshFilter>()->mesh = strip;
+
+    Camera* cam = MakeCamera({0, 1, 0}, Quaternion::identity);
+    cam->farClipPlane = 1000;
+    cam->clearFlags = CameraClearFlags::Skybox;
+    // Which of the strip's units (from z) each drawn item covers.
+    auto drawn = [&] {
+        std::vector<std::pair<int, int>> runs;
+        for (const DrawItem& item : Graphics::Of(engine_).BuildFrame().views.at(0).opaque)
+            runs.emplace_back(item.firstTriangle / 2, (item.firstTriangle + item.triangleCount) / 2);
+        return runs;
+    };
+    const int piece = Mesh::PIECE_TRIANGLES / 2;  // units of road a piece
+    EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{0, 600}})) << "all in sight";
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 80;
+    RenderSettings::fogEndDistance = 150;
+    // Up to the piece reaching 150, where the fog hides the rest.
+    EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{0, (150 / piece + 1) * piece}}));
+    cam->transform().SetPosition({0, 1, 300});
+    EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{300 / piece * piece, (450 / piece + 1) * piece}}))
+        << "nothing behind the camera";
+    // Turned round: what lies behind the camera now, up to the fog.
+    cam->transform().SetRotation(Quaternion::Euler(0, 180, 0));
+    EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{150 / piece * piece, (300 / piece + 1) * piece}}));
+
+    // The pieces follow the mesh: moved out of sight, nothing is drawn.
+    for (Vector3& v : vertices) v.x += 1000;
+    strip->SetVertices(vertices);
+    EXPECT_TRUE(drawn().empty());
+}
+
 TEST(RenderSettingsFog, FullFogLeavesLessThanHalfAColourStep) {
     Engine engine;  // the settings are the engine's
     RenderSettings::Reset();

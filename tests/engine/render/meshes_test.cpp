@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/core/Asset.h"
 #include "engine/log/Log.h"
@@ -16,7 +18,27 @@ struct ShapeCase {
     int vertices;     // -1: not fixed by the shape's definition
     int indices;
     Vector3 size;     // of the bounds
+    bool closed = true;
 };
+
+// A closed surface: with vertices at one place taken as one (seams, poles), every edge is
+// crossed once each way, by the triangles on either side of it.
+void ExpectWatertight(const Mesh& m) {
+    std::map<std::tuple<float, float, float>, int> places;
+    std::vector<int> place;
+    for (const Vector3& v : m.Vertices()) {
+        const auto key = std::make_tuple(std::round(v.x * 1e4f), std::round(v.y * 1e4f), std::round(v.z * 1e4f));
+        place.push_back(places.emplace(key, static_cast<int>(places.size())).first->second);
+    }
+    std::map<std::pair<int, int>, int> edges;
+    const auto& tri = m.GetTriangles(0);
+    for (size_t t = 0; t < tri.size(); t += 3)
+        for (size_t k = 0; k < 3; ++k) ++edges[{place[tri[t + k]], place[tri[t + (k + 1) % 3]]}];
+    for (const auto& [edge, count] : edges) {
+        ASSERT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second << " runs the same way twice";
+        ASSERT_EQ(edges.count({edge.second, edge.first}), 1u) << "edge " << edge.first << "-" << edge.second << " is open";
+    }
+}
 
 // Every triangle uses vertices of the mesh, has an area, and faces the way its vertex normals
 // point; every normal has unit length.
@@ -45,6 +67,8 @@ void ExpectWellFormed(const ShapeCase& c) {
     EXPECT_TRUE(m.GetBounds().Size() == c.size) << m.GetBounds().Size().x << " " << m.GetBounds().Size().y << " "
                                                  << m.GetBounds().Size().z;
     EXPECT_TRUE(m.GetBounds().center == Vector3::zero);
+    EXPECT_EQ(m.closed, c.closed);
+    if (c.closed) ExpectWatertight(m);
 }
 
 TEST(ProceduralMeshes, ShapesAreClosedWellFormedAndSized) {
@@ -55,7 +79,7 @@ TEST(ProceduralMeshes, ShapesAreClosedWellFormedAndSized) {
         {"capsule", Meshes::Capsule(0.5f, 3.0f, 8, 2), 9 * 6, -1, {1, 3, 1}},
         {"cylinder", Meshes::Cylinder(0.5f, 2.0f, 8), 9 * 2 + 2 * 10, (8 * 2 + 8 + 8) * 3, {1, 2, 1}},
         {"torus", Meshes::Torus(1.0f, 0.25f, 8, 8), 9 * 9, 8 * 8 * 6, {2.5f, 0.5f, 2.5f}},
-        {"plane", Meshes::Plane(4, 2, 3), 16, 54, {4, 0, 2}},
+        {"plane", Meshes::Plane(4, 2, 3), 16, 54, {4, 0, 2}, false},
     };
     for (const auto& c : cases) ExpectWellFormed(c);
 }
@@ -96,6 +120,11 @@ TEST(Mesh, BookkeepingFollowsChanges) {
     m.SetTriangles({0, 1, 2, 3}, 0);
     EXPECT_EQ(m.GetTriangles(0).size(), 3u) << "a partial triangle is dropped";
     EXPECT_TRUE(Log::Contains("not a multiple of 3", LogLevel::Warning));
+
+    // New triangles may open a closed shape.
+    m.closed = true;
+    m.SetTriangles({0, 1, 2}, 1);
+    EXPECT_FALSE(m.closed);
 
     // A copy is a separate mesh for the GPU caches.
     Mesh copy = m;
