@@ -58,7 +58,9 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
     Recompute();
     return localToWorld_;
 }
-Matrix4x4 Transform::WorldToLocalMatrix() const {
+Matrix4x4 Transform::WorldToLocalMatrix() const { return KeptWorldToLocal(); }
+
+const Matrix4x4& Transform::KeptWorldToLocal() const {
     Recompute();
     if (!inverseValid_) {
         worldToLocal_ = localToWorld_.Inverse();
@@ -98,11 +100,11 @@ void Transform::SetForward(const Vector3& forward) {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return WorldToLocalMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return KeptWorldToLocal().MultiplyPoint3x4(p); }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(Rotation()) * d; }
 Vector3 Transform::TransformVector(const Vector3& v) const { return LocalToWorldMatrix().MultiplyVector(v); }
-Vector3 Transform::InverseTransformVector(const Vector3& v) const { return WorldToLocalMatrix().MultiplyVector(v); }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const { return KeptWorldToLocal().MultiplyVector(v); }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
     SetPosition(Position() + (worldSpace ? delta : TransformDirection(delta)));

@@ -75,6 +75,8 @@ private:
     friend struct TreeBuilder;
     void MarkDirty();
     void Recompute() const;
+    // The kept world-to-local matrix, brought up to date (no copy, for the points and vectors).
+    const Matrix4x4& KeptWorldToLocal() const;
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_ = Quaternion::identity;
