@@ -18,8 +18,9 @@ pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 add_library(wob_deps_sdl INTERFACE)
-target_link_libraries(wob_deps_sdl INTERFACE SDL2::SDL2 PkgConfig::SDL2_MIXER PkgConfig::SDL2_TTF PkgConfig::EPOXY
-  PkgConfig::IMGUI)
+target_link_libraries(wob_deps_sdl INTERFACE SDL2::SDL2 PkgConfig::SDL2_TTF PkgConfig::EPOXY PkgConfig::IMGUI)
+# The mixer is loaded when sound starts (engine/backend/sdl/SdlAudio.cpp), so only its header is used here.
+target_include_directories(wob_deps_sdl INTERFACE ${SDL2_MIXER_INCLUDE_DIRS})
 
 add_library(wob_deps_cli INTERFACE)
 find_package(CLI11 CONFIG REQUIRED)

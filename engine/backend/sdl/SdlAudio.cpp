@@ -33,6 +33,70 @@ bool SoundOutputLikely() {
     return false;
 }
 
+// The sound library: loaded when a sound device is first opened, not with the program. It brings
+// a dozen decoders (MIDI, MP3, FLAC, Ogg, tracker music…) that would otherwise all be mapped and
+// linked before the first picture, and stay unused on a machine without sound. In a browser it
+// is linked into the page.
+struct MixerLibrary {
+    decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_SetPostMix) SetPostMix = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+};
+MixerLibrary mix;
+
+#ifndef __EMSCRIPTEN__
+template <class Function>
+bool Bind(Function& function, void* library, const char* name) {
+    function = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
+    return function != nullptr;
+}
+#endif
+
+bool LoadMixer() {
+    if (mix.OpenAudioDevice) return true;
+#ifdef __EMSCRIPTEN__
+    mix.OpenAudioDevice = &Mix_OpenAudioDevice;
+    mix.QuerySpec = &Mix_QuerySpec;
+    mix.AllocateChannels = &Mix_AllocateChannels;
+    mix.SetPostMix = &Mix_SetPostMix;
+    mix.HaltChannel = &Mix_HaltChannel;
+    mix.CloseAudio = &Mix_CloseAudio;
+    mix.Playing = &Mix_Playing;
+    mix.Volume = &Mix_Volume;
+    mix.PlayChannelTimed = &Mix_PlayChannelTimed;
+#else
+    static void* library = nullptr;
+    if (!library) library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+    if (!library) {
+        Log::Warning(std::string("The sound library is missing, the game plays silent: ") + SDL_GetError());
+        return false;
+    }
+    MixerLibrary loaded;
+    bool found = true;
+    found = Bind(loaded.OpenAudioDevice, library, "Mix_OpenAudioDevice") && found;
+    found = Bind(loaded.QuerySpec, library, "Mix_QuerySpec") && found;
+    found = Bind(loaded.AllocateChannels, library, "Mix_AllocateChannels") && found;
+    found = Bind(loaded.SetPostMix, library, "Mix_SetPostMix") && found;
+    found = Bind(loaded.HaltChannel, library, "Mix_HaltChannel") && found;
+    found = Bind(loaded.CloseAudio, library, "Mix_CloseAudio") && found;
+    found = Bind(loaded.Playing, library, "Mix_Playing") && found;
+    found = Bind(loaded.Volume, library, "Mix_Volume") && found;
+    found = Bind(loaded.PlayChannelTimed, library, "Mix_PlayChannelTimed") && found;
+    if (!found) {
+        Log::Warning(std::string("The sound library is incomplete, the game plays silent: ") + SDL_GetError());
+        return false;
+    }
+    mix = loaded;
+#endif
+    return true;
+}
+
 const bool registered = SdlBackend::RegisterModule("audio", [](SdlBackend& backend, Engine& engine) {
     SdlAudio::Install(engine);
     // Closes the device with the window, unless the engine already went (and took it along).
@@ -79,7 +143,12 @@ bool SdlMixer::Open() {
         }
         startedSubsystem_ = true;
     }
-    if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (!LoadMixer()) {
+        if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        startedSubsystem_ = false;
+        return false;
+    }
+    if (mix.OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         Log::Warning(std::string("Could not open the sound device, the game plays silent: ") + Mix_GetError());
         if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         startedSubsystem_ = false;
@@ -87,13 +156,13 @@ bool SdlMixer::Open() {
     }
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix.QuerySpec(&frequency, &format, &channels);
     frequency_ = frequency;
     channels_ = channels;
     format_ = format;
-    Mix_AllocateChannels(CHANNELS);
+    mix.AllocateChannels(CHANNELS);
     // The device was asked for 16-bit samples; anything else it gave is left unlimited.
-    if (format == AUDIO_S16SYS) Mix_SetPostMix(LimitMix, nullptr);
+    if (format == AUDIO_S16SYS) mix.SetPostMix(LimitMix, nullptr);
     voices_.assign(CHANNELS, Voice{});
     open_ = true;
     return true;
@@ -101,11 +170,11 @@ bool SdlMixer::Open() {
 
 void SdlMixer::Close() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_SetPostMix(nullptr, nullptr);
+    mix.HaltChannel(-1);
+    mix.SetPostMix(nullptr, nullptr);
     voices_.clear();
     owners_.clear();
-    Mix_CloseAudio();
+    mix.CloseAudio();
     if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     startedSubsystem_ = false;
     open_ = false;
@@ -164,7 +233,7 @@ const SdlMixer::OwnerState* SdlMixer::FindState(Owner owner) const {
 int SdlMixer::FreeChannel() {
     int oldest = -1;
     for (int ch = 0; ch < static_cast<int>(voices_.size()); ++ch) {
-        if (!Mix_Playing(ch)) {
+        if (!mix.Playing(ch)) {
             voices_[static_cast<size_t>(ch)] = Voice{};
             return ch;
         }
@@ -172,7 +241,7 @@ int SdlMixer::FreeChannel() {
         if (!v.main && (oldest < 0 || v.started < voices_[static_cast<size_t>(oldest)].started)) oldest = ch;
     }
     // Every channel sounds: the oldest one-shot gives way, as it is the nearest to its end.
-    if (oldest >= 0) Mix_HaltChannel(oldest);
+    if (oldest >= 0) mix.HaltChannel(oldest);
     return oldest;
 }
 
@@ -181,14 +250,14 @@ void SdlMixer::Apply(int channel) {
     const OwnerState* s = FindState(v.owner);
     float volume = s ? (s->muted ? 0.0f : s->volume) : 1.0f;
     volume = std::clamp(volume * v.scale, 0.0f, 1.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    mix.Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
 bool SdlMixer::Start(int channel, Owner owner, const SoundHandle& sound, float scale, bool main, bool loop) {
     Voice& v = voices_[static_cast<size_t>(channel)];
     v = Voice{owner, sound, scale, main, ++sequence_};
     Apply(channel);  // before the first sample is mixed, so a muted source never blips
-    if (Mix_PlayChannel(channel, &sound->chunk_, loop ? -1 : 0) < 0) {
+    if (mix.PlayChannelTimed(channel, &sound->chunk_, loop ? -1 : 0, -1) < 0) {
         Log::Warning("Could not play " + sound->Name() + ": " + Mix_GetError());
         v = Voice{};
         return false;
@@ -211,7 +280,7 @@ bool SdlMixer::Play(Owner owner, const SoundHandle& sound, bool loop) {
     for (int i = 0; i < static_cast<int>(voices_.size()); ++i)
         if (voices_[static_cast<size_t>(i)].main && voices_[static_cast<size_t>(i)].owner == owner) ch = i;
     if (ch >= 0)
-        Mix_HaltChannel(ch);  // playing again restarts from the beginning
+        mix.HaltChannel(ch);  // playing again restarts from the beginning
     else
         ch = FreeChannel();
     if (ch < 0) {
@@ -225,7 +294,7 @@ void SdlMixer::Stop(Owner owner) {
     if (!open_) return;
     for (int ch = 0; ch < static_cast<int>(voices_.size()); ++ch)
         if (voices_[static_cast<size_t>(ch)].owner == owner) {
-            Mix_HaltChannel(ch);
+            mix.HaltChannel(ch);
             voices_[static_cast<size_t>(ch)] = Voice{};
         }
 }
@@ -234,7 +303,7 @@ bool SdlMixer::IsPlaying(Owner owner) const {
     if (!open_) return false;
     for (int ch = 0; ch < static_cast<int>(voices_.size()); ++ch) {
         const Voice& v = voices_[static_cast<size_t>(ch)];
-        if (v.main && v.owner == owner && Mix_Playing(ch)) return true;
+        if (v.main && v.owner == owner && mix.Playing(ch)) return true;
     }
     return false;
 }
@@ -253,7 +322,7 @@ void SdlMixer::Forget(Owner owner) {
     std::erase_if(owners_, [owner](const OwnerState& s) { return s.owner == owner; });
 }
 
-int SdlMixer::ActiveVoices() const { return open_ ? Mix_Playing(-1) : 0; }
+int SdlMixer::ActiveVoices() const { return open_ ? mix.Playing(-1) : 0; }
 
 // ------------------------------------------------------------------ the engine's output
 
