@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -157,7 +158,13 @@ void Archive::Field(const char* name, T& value) {
         static_assert(std::is_base_of_v<Asset, Target>, "shared pointers in fields must point at assets");
         std::shared_ptr<Asset> a = value;
         AssetRef(name, a, typeid(Target));
-        if (IsReading()) value = std::dynamic_pointer_cast<Target>(a);
+        // Most assets read back are of exactly the field's type: that needs no cast through the
+        // class graph.
+        if (IsReading()) {
+            const Asset* read = a.get();
+            value = read && typeid(*read) == typeid(Target) ? std::static_pointer_cast<Target>(std::move(a))
+                                                             : std::dynamic_pointer_cast<Target>(std::move(a));
+        }
     } else if constexpr (IsVector<T>::value) {
         size_t size = value.size();
         if (!BeginArray(name, size)) return;

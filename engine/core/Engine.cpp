@@ -214,13 +214,28 @@ void Engine::Activate(Component* c) {
 void Engine::ReleaseLifecycle(GameObject* root) {
     if (lifecycleHold_ > 0) --lifecycleHold_;
     if (lifecycleHold_ > 0 || !root || root->isTemplate_) return;
-    std::vector<GameObject*> tree;
+    // A level's copy wakes thousands of objects: the list is kept from copy to copy, except for
+    // a copy made while one wakes (an Awake that instantiates), which gets its own.
+    std::vector<GameObject*> own;
+    const bool kept = !wakingTreeInUse_;
+    std::vector<GameObject*>& tree = kept ? wakingTree_ : own;
+    wakingTreeInUse_ = true;
+    tree.clear();
     Preorder(*root, tree);
     ActivateObjects(tree);
+    if (kept) {
+        tree.clear();
+        wakingTreeInUse_ = false;
+    }
 }
 
 void Engine::ActivateObjects(const std::vector<GameObject*>& objects) {
-    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    // References, as an Awake may destroy what follows; kept like the list above.
+    std::vector<Ref<GameObject>> own;
+    const bool kept = !wakingRefsInUse_;
+    std::vector<Ref<GameObject>>& refs = kept ? wakingRefs_ : own;
+    wakingRefsInUse_ = true;
+    refs.assign(objects.begin(), objects.end());
     std::vector<Ref<Component>> comps;  // one list for every object, its storage kept
     for (auto& ref : refs) {
         GameObject* go = ref.Get();
@@ -230,6 +245,10 @@ void Engine::ActivateObjects(const std::vector<GameObject*>& objects) {
         for (auto& c : go->components_) comps.emplace_back(c.get());
         for (auto& c : comps)
             if (c && ref && go->activeInHierarchy_) Activate(c.Get());
+    }
+    if (kept) {
+        refs.clear();
+        wakingRefsInUse_ = false;
     }
 }
 

@@ -174,6 +174,11 @@ private:
     bool behavioursHaveHoles_ = false;
     bool objectsHaveHoles_ = false;
     std::vector<Component*> startQueue_;
+    // The lists a copy's objects wake from (ReleaseLifecycle, ActivateObjects), kept for reuse.
+    std::vector<GameObject*> wakingTree_;
+    std::vector<Ref<GameObject>> wakingRefs_;
+    bool wakingTreeInUse_ = false;
+    bool wakingRefsInUse_ = false;
     std::vector<Object*> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<Scene>> scenes_;

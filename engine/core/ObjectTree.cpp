@@ -104,8 +104,8 @@ public:
 
 class TapeReader final : public Archive {
 public:
-    TapeReader(const std::vector<TapeValue>& tape, const CopyMap& remap)
-        : tape_(tape), remap_(remap) {}
+    // Reads each value once, so strings and assets are moved off the tape (it is cleared next).
+    TapeReader(std::vector<TapeValue>& tape, const CopyMap& remap) : tape_(tape), remap_(remap) {}
     bool IsReading() const override { return true; }
     void Bool(const char*, bool& v) override { v = Next<bool>(); }
     void Integer(const char*, long long& v) override { v = Next<long long>(); }
@@ -142,9 +142,9 @@ private:
             broken_ = true;
             return T{};
         }
-        return std::get<T>(tape_[pos_++]);
+        return std::move(std::get<T>(tape_[pos_++]));
     }
-    const std::vector<TapeValue>& tape_;
+    std::vector<TapeValue>& tape_;
     const CopyMap& remap_;
     size_t pos_ = 0;
     bool broken_ = false;
@@ -174,6 +174,8 @@ struct TreeBuilder {
         dst->tag_ = src.tag_;
         dst->templateSource_ = src.templateSource_;
         dst->activeSelf_ = src.activeSelf_;
+        // Built top-down, so the parent's place in the hierarchy is already final.
+        dst->activeInHierarchy_ = (parent ? parent->gameObject().activeInHierarchy_ : true) && dst->activeSelf_;
         const Transform& st = src.transform();
         Transform& dt = dst->transform();
         dt.localPosition_ = st.localPosition_;
@@ -226,7 +228,6 @@ struct TreeBuilder {
         }
         // Done with the lists before anything wakes: an Awake may make a copy of its own.
         scratch.inUse = false;
-        Recompute(*root, parent ? parent->gameObject().ActiveInHierarchy() : true);
         e.ReleaseLifecycle(root);
         return root;
     }
