@@ -171,6 +171,7 @@ void Toasts::BuildDrawList() {
     text.color = LABEL;
     text.color.a *= alpha;
     text.bounds = Rect(left, bottom, pillW, pillH);
+    text.text = drawList_.TakeText();
     text.text.text = showing_;
     text.text.font = FONT;
     text.text.pixelSize = fontPx;

@@ -60,10 +60,13 @@ struct UiDrawList {
     std::vector<UiDrawItem> items;
 
     // Empties the list; its texts' strings are kept for the next build's texts, so a steady
-    // frame's list asks nothing of the allocator.
+    // frame's list asks nothing of the allocator. No more are kept than this list had texts, so
+    // a list whose builder never takes them back does not pile them up.
     void Clear() {
+        size_t texts = 0;
+        for (const UiDrawItem& item : items) texts += item.kind == UiItemKind::Text ? 1 : 0;
         for (UiDrawItem& item : items)
-            if (item.kind == UiItemKind::Text) spareTexts_.push_back(std::move(item.text));
+            if (item.kind == UiItemKind::Text && spareTexts_.size() < texts) spareTexts_.push_back(std::move(item.text));
         items.clear();
     }
     // A text to fill in: one kept from an earlier build (its strings keep their room), or a new one.
