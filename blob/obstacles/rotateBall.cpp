@@ -10,21 +10,21 @@ namespace wob {
 
 WOB_REGISTER(rotateBall);
 
-void rotateBall::Awake() {
-    start_ = transform().LocalRotation();
-    startTime_ = Time::GameTime();
+void rotateBall::Awake() { start_ = transform().LocalRotation(); }
+
+void rotateBall::Update() {
+    spun_ += Time::DeltaTime();
+    Turn();
 }
 
-// Switched on again after a while off: at once where the time says, not where it stopped.
-void rotateBall::OnEnable() {
-    if (HasStarted()) Turn();
+void rotateBall::Skip(double seconds) {
+    if (seconds > 0.0) spun_ += seconds;
+    Turn();
 }
-
-void rotateBall::Update() { Turn(); }
 
 void rotateBall::Turn() {
     // Whole turns dropped before the float: a ball spun for minutes keeps its precision.
-    double turned = static_cast<double>(speed) * (static_cast<double>(Time::GameTime()) - startTime_);
+    double turned = static_cast<double>(speed) * spun_;
     turned -= 360.0 * std::floor(turned / 360.0);
     // A turn about z alone: the half angle's sine and cosine, as Quaternion::Euler would give.
     const float half = static_cast<float>(turned) * Mathf::Deg2Rad * 0.5f;

@@ -8,6 +8,8 @@
 #include "blob/obstacles/PatrolObstacle.h"
 #include "blob/obstacles/rotateBall.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "run/controller/Character.h"
@@ -58,6 +60,8 @@ void ActiveZone::SetEnabled(bool enabled) {
 }
 
 void ActiveZone::Step() {
+    const float dt = Time::DeltaTime();
+    if (dt > 0.0f) clock_ += dt;
     if (!enabled_) return;
     Gameplay* run = Gameplay::Instance();
     Level* level = run ? run->GetLevel() : nullptr;
@@ -66,17 +70,44 @@ void ActiveZone::Step() {
     if (!level || !runner) return;
     const Vector3 at = runner->transform().Position();
     if (!Finite(at)) return;
-    if (looked_ && (at - lastLook_).SqrMagnitude() < LOOK_STEP * LOOK_STEP) return;
-    LookAround(at, SightFrom(at));
+    const View view = ViewFrom(at);
+    if (looked_ && (at - lastLook_.runner).SqrMagnitude() < LOOK_STEP * LOOK_STEP &&
+        Vector3::Dot(view.forward, lastLook_.forward) >= std::cos(LOOK_TURN * Mathf::Deg2Rad))
+        return;
+    LookAround(view);
 }
 
-float ActiveZone::SightFrom(const Vector3& runner) const {
-    const Camera* camera = Camera::Main();
-    const float sees = camera ? camera->farClipPlane + Vector3::Distance(camera->transform().Position(), runner)
-                              : SIGHT_WITHOUT_CAMERA;
-    const float sight = (std::isfinite(sees) ? sees : SIGHT_WITHOUT_CAMERA) + ELEMENT_REACH + LOOK_STEP;
-    // What is in touch is always in sight: its colliders never wake before its motion.
-    return std::max(sight, TOUCH + SLEEP_MARGIN);
+ActiveZone::View ActiveZone::ViewFrom(const Vector3& runner) const {
+    View view;
+    view.runner = view.camera = runner;
+    float sees = SIGHT_WITHOUT_CAMERA;
+    if (const Camera* camera = Camera::Main()) {
+        const Transform& t = camera->transform();
+        view.camera = t.Position();
+        view.forward = t.Forward();
+        sees = camera->farClipPlane + Vector3::Distance(view.camera, runner);
+    }
+    if (!std::isfinite(sees) || !Finite(view.camera) || !Finite(view.forward)) {
+        sees = SIGHT_WITHOUT_CAMERA;
+        view.camera = runner;
+        view.forward = Vector3::zero;
+    }
+    // Never short of the touch: what the blob can reach is looked for in the same squares.
+    view.sight = std::max(sees + ELEMENT_REACH + LOOK_STEP, TOUCH + SLEEP_MARGIN);
+    return view;
+}
+
+bool ActiveZone::Seen(const View& view, const Vector3& at, float margin) {
+    const float sight = view.sight + margin;
+    if ((at - view.runner).SqrMagnitude() > sight * sight) return false;
+    // Behind the camera by more than an element's reach (and the travel and turn until the next
+    // look, by a wide margin: the camera sees less than 60 degrees off its axis, and turns at
+    // most LOOK_TURN before it is looked again): nothing of it can be seen.
+    const float behind = ELEMENT_REACH + LOOK_STEP + margin;
+    if (Vector3::Dot(at - view.camera, view.forward) >= -behind) return true;
+    // What the blob can touch stays in sight, so that its colliders never wake before its motion.
+    const float touch = TOUCH + SLEEP_MARGIN + margin;
+    return (at - view.runner).SqrMagnitude() <= touch * touch;
 }
 
 void ActiveZone::Build(Level* level) {
@@ -118,11 +149,17 @@ void ActiveZone::Build(Level* level) {
     std::vector<std::pair<uint32_t, Collider*>> colliders;
     for (Collider* c : level->GetComponentsInChildren<Collider>(true))
         if (const int owner = entryOf(c->transform()); owner >= 0) colliders.emplace_back(owner, c);
-    std::vector<std::pair<uint32_t, Component*>> looks;
-    for (rotateBall* c : level->GetComponentsInChildren<rotateBall>(true))
-        if (const int owner = entryOf(c->transform()); owner >= 0) looks.emplace_back(owner, c);
-    for (rotatePatrol* c : level->GetComponentsInChildren<rotatePatrol>(true))
-        if (const int owner = entryOf(c->transform()); owner >= 0) looks.emplace_back(owner, c);
+    std::vector<std::pair<uint32_t, Look>> looks;
+    auto addLook = [&](Component* c, bool ball) {
+        const int owner = entryOf(c->transform());
+        if (owner < 0) return;
+        Look look;
+        look.component = c;
+        look.ball = ball;
+        looks.emplace_back(static_cast<uint32_t>(owner), look);
+    };
+    for (rotateBall* c : level->GetComponentsInChildren<rotateBall>(true)) addLook(c, true);
+    for (rotatePatrol* c : level->GetComponentsInChildren<rotatePatrol>(true)) addLook(c, false);
     auto byOwner = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::stable_sort(colliders.begin(), colliders.end(), byOwner);
     std::stable_sort(looks.begin(), looks.end(), byOwner);
@@ -135,7 +172,7 @@ void ActiveZone::Build(Level* level) {
         for (; c < colliders.size() && colliders[c].first == i; ++c) colliders_.emplace_back(colliders[c].second);
         e.collidersEnd = static_cast<uint32_t>(colliders_.size());
         e.looksBegin = static_cast<uint32_t>(looks_.size());
-        for (; l < looks.size() && looks[l].first == i; ++l) looks_.push_back({Ref<Component>(looks[l].second), false});
+        for (; l < looks.size() && looks[l].first == i; ++l) looks_.push_back(looks[l].second);
         e.looksEnd = static_cast<uint32_t>(looks_.size());
         // One standing nowhere sensible (a broken transform) just stays awake.
         if (Finite(e.at)) cells_.emplace_back(CellKey(CellIndex(e.at.x), CellIndex(e.at.z)), i);
@@ -143,13 +180,18 @@ void ActiveZone::Build(Level* level) {
     std::sort(cells_.begin(), cells_.end());
 }
 
-void ActiveZone::LookAround(const Vector3& runner, float sight) {
-    lastLook_ = runner;
+void ActiveZone::LookAround(const View& view) {
+    lastLook_ = view;
     looked_ = true;
-    sight_ = sight;
+    sight_ = view.sight;
+    const Vector3& runner = view.runner;
     auto beyond = [&](uint32_t i, float reach) {
         const Vector3& at = entries_[i].at;
         return Finite(at) && (at - runner).SqrMagnitude() > reach * reach;
+    };
+    auto unseen = [&](uint32_t i, float margin) {
+        const Vector3& at = entries_[i].at;
+        return Finite(at) && !Seen(view, at, margin);
     };
     // Out of reach by a margin: asleep. Leaving a list puts its last entry at i: look at i again.
     for (size_t i = 0; i < inTouch_.size();)
@@ -158,11 +200,12 @@ void ActiveZone::LookAround(const Vector3& runner, float sight) {
         else
             ++i;
     for (size_t i = 0; i < inSight_.size();)
-        if (beyond(inSight_[i], sight + SLEEP_MARGIN))
+        if (unseen(inSight_[i], SLEEP_MARGIN))
             OutOfSight(inSight_[i]);
         else
             ++i;
     // Within reach: awake. Only the squares of ground round the runner are looked at.
+    const float sight = view.sight;
     const int x0 = CellIndex(runner.x - sight), x1 = CellIndex(runner.x + sight);
     const int z0 = CellIndex(runner.z - sight), z1 = CellIndex(runner.z + sight);
     for (int ix = x0; ix <= x1; ++ix) {
@@ -171,7 +214,7 @@ void ActiveZone::LookAround(const Vector3& runner, float sight) {
         for (; it != cells_.end() && it->first <= last; ++it) {
             const uint32_t i = it->second;
             const Entry& e = entries_[i];
-            if (e.sightSlot < 0 && !beyond(i, sight)) InSight(i);
+            if (e.sightSlot < 0 && !unseen(i, 0.0f)) InSight(i);
             if (e.touchSlot < 0 && !beyond(i, TOUCH)) InTouch(i);
         }
     }
@@ -199,7 +242,10 @@ void ActiveZone::OutOfSight(uint32_t index) {
         Look& look = looks_[i];
         Component* c = look.component.Get();
         look.switchedOff = c && c->Enabled();
-        if (look.switchedOff) c->SetEnabled(false);
+        if (!look.switchedOff) continue;
+        look.wasActive = c->gameObject().ActiveInHierarchy();
+        look.sleptAt = clock_;
+        c->SetEnabled(false);
     }
 }
 
@@ -209,7 +255,14 @@ void ActiveZone::InSight(uint32_t index) {
     if (Element* element = e.element.Get()) element->SetAsleep(false);
     for (uint32_t i = e.looksBegin; i < e.looksEnd; ++i) {
         Look& look = looks_[i];
-        if (Component* c = look.component.Get(); c && look.switchedOff) c->SetEnabled(true);
+        Component* c = look.component.Get();
+        if (c && look.switchedOff) {
+            c->SetEnabled(true);
+            // A ball that would have been turning all along (its object active then and now; the
+            // game shows and hides things near the runner, never this far out) catches up.
+            if (look.ball && look.wasActive && c->gameObject().ActiveInHierarchy())
+                static_cast<rotateBall*>(c)->Skip(clock_ - look.sleptAt);
+        }
         look.switchedOff = false;
     }
 }

@@ -18,8 +18,8 @@ class Level;
 // around the runner, not what it holds. Two reaches, each with a margin for the element's own
 // size and for the runner's travel between two looks round it:
 // - out of sight (farther from the runner than the camera's far plane plus the camera's distance
-//   from the runner), an element's spinning and turning looks are switched off and its endless
-//   motion sleeps, to wake at the very place it would have reached;
+//   from the runner, or well behind the camera), an element's spinning and turning looks are
+//   switched off and its endless motion sleeps, to wake at the very place it would have reached;
 // - out of touch (farther than the blob can reach), its colliders sleep: the contact step passes
 //   them over.
 // Nothing asleep can be seen or touched, so a run plays exactly as with every element awake.
@@ -30,8 +30,9 @@ class ActiveZone final : public EngineService {
 public:
     // How far an element's parts reach from its origin, its moving parts' whole swing included.
     static constexpr float ELEMENT_REACH = 20.0f;
-    // The runner travels this far between two looks round it.
+    // The runner travels this far, or the camera turns this many degrees, between two looks.
     static constexpr float LOOK_STEP = 8.0f;
+    static constexpr float LOOK_TURN = 15.0f;
     // An awake element sleeps only this much farther out than the sight, so that one on the
     // edge does not wake and sleep by turns.
     static constexpr float SLEEP_MARGIN = 16.0f;
@@ -76,18 +77,27 @@ private:
     struct Look {
         Ref<Component> component;
         bool switchedOff = false;  // by the zone (one switched off by the game stays off)
+        bool ball = false;         // a rotateBall, which catches up with the time it missed
+        bool wasActive = false;    // its object, as it fell asleep
+        double sleptAt = 0.0;      // the zone's clock then
     };
 
     void Build(Level* level);
     void WakeAll();
-    void LookAround(const Vector3& runner, float sight);
+    struct View {
+        Vector3 runner, camera, forward;  // forward: none without a camera
+        float sight = 0.0f;
+    };
+    void LookAround(const View& view);
+    // Whether the element at `at` is in sight, `margin` farther out counted as in.
+    static bool Seen(const View& view, const Vector3& at, float margin);
     void Leave(std::vector<uint32_t>& list, int Entry::*slot, uint32_t index);
     void Join(std::vector<uint32_t>& list, int Entry::*slot, uint32_t index);
     void OutOfSight(uint32_t index);
     void InSight(uint32_t index);
     void OutOfTouch(uint32_t index);
     void InTouch(uint32_t index);
-    float SightFrom(const Vector3& runner) const;
+    View ViewFrom(const Vector3& runner) const;
 
     Engine& engine_;
     HookId hookId_;
@@ -99,9 +109,11 @@ private:
     std::vector<uint32_t> inSight_, inTouch_;
     // Entries by the square of the ground they stand on, sorted: (cell key, entry).
     std::vector<std::pair<uint64_t, uint32_t>> cells_;
-    Vector3 lastLook_;
+    View lastLook_;
     bool looked_ = false;
     float sight_ = 0.0f;
+    // Every frame's game time added up (exact: frame times are floats), for the balls' catch-up.
+    double clock_ = 0.0;
 };
 
 }  // namespace wob

@@ -46,7 +46,7 @@ constexpr int FRAMES = 3000;
 constexpr float FAR_PLANE = 100.0f;
 
 struct Played {
-    std::vector<float> seen;  // per frame: the runner, then every part of every element in view
+    std::vector<float> seen;  // per frame: the runner, then every part of an element the camera could show
     int gems = 0;
     size_t elements = 0, leastAwake = 0, leastTouchable = 0;
     bool zoneWorked = false;
@@ -121,11 +121,15 @@ Played Play(bool zone) {
             engine->Frame(FRAME);
             const Transform& runner = run->GetCharacter()->transform();
             Write(played.seen, runner.Position());
+            // What the camera could show: in front of it, within its far plane.
+            const Vector3 eye = camera->transform().Position(), ahead = camera->transform().Forward();
+            auto visible = [&](const Vector3& p) {
+                return Vector3::Dot(p - eye, ahead) > 0.0f && Vector3::Distance(p, eye) <= FAR_PLANE;
+            };
             for (size_t e = 0; e < elements.size(); ++e) {
-                if (Vector3::Distance(elements[e]->transform().Position(), runner.Position()) > FAR_PLANE) continue;
                 for (const Ref<Transform>& ref : parts[e]) {
                     const Transform* t = ref.Get();
-                    if (!t) continue;
+                    if (!t || !visible(t->Position())) continue;
                     Write(played.seen, t->Position());
                     const Quaternion q = t->Rotation();
                     played.seen.insert(played.seen.end(), {q.x, q.y, q.z, q.w});
