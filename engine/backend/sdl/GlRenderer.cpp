@@ -28,24 +28,33 @@ constexpr int GLYPH_MODE = 2;           // the sprite shader's mode for glyph pa
 // of their material (boxes, small balls: most of the scenery).
 constexpr int kBatchVertices = 64;
 
-template <class FogUniforms>
-void FindFog(GLuint p, FogUniforms& u) {
-    u.mode = glGetUniformLocation(p, "uFogMode");
+void FindFog(GLuint p, auto& u) {
     u.color = glGetUniformLocation(p, "uFogColor");
     u.params = glGetUniformLocation(p, "uFogParams");
-    u.sky = glGetUniformLocation(p, "uFogSky");
     u.skyTop = glGetUniformLocation(p, "uSkyTop");
     u.skyHorizon = glGetUniformLocation(p, "uSkyHorizon");
 }
 
-// `sky`: the view draws the sky, so the fog fades into it.
-template <class FogUniforms>
-void SetFog(const FogUniforms& u, bool on, bool sky) {
-    glUniform1i(u.mode, on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode.Get()) : 0);
+// The fog a view's programs are built for: `on` when the view takes fog at all, `sky` when it
+// draws the sky, which the fog then fades into.
+ShaderVariant FogVariant(bool on, bool sky) {
+    ShaderVariant v;
+    v.fogMode = on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode.Get()) : 0;
+    v.fogSky = sky && v.fogMode != 0;
+    return v;
+}
+
+void SetFog(const auto& u) {
     const Color& c = RenderSettings::fogColor;
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
-    glUniform3f(u.params, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
-    glUniform1i(u.sky, sky ? 1 : 0);
+    // Linear fog as a slope and an offset in the distance; a zero span is a hard wall (clear
+    // before the end, fog from it on).
+    const float start = RenderSettings::fogStartDistance, end = RenderSettings::fogEndDistance;
+    const float span = end - start;
+    constexpr float WALL = 1e30f;
+    const float slope = std::fabs(span) < 1e-6f ? -WALL : -1.0f / span;
+    const float offset = std::fabs(span) < 1e-6f ? end * WALL : end / span;
+    glUniform3f(u.params, slope, offset, RenderSettings::fogDensity);
     const Color& top = RenderSettings::skyTopColor;
     const Color& horizon = RenderSettings::skyHorizonColor;
     glUniform3f(u.skyTop, top.r, top.g, top.b);
@@ -58,15 +67,16 @@ void GetLit(GLuint p, auto& u) {
     u.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
     u.uvTransform = glGetUniformLocation(p, "uUvTransform");
     u.color = glGetUniformLocation(p, "uColor");
-    u.texture = glGetUniformLocation(p, "uTexture");
-    u.hasTexture = glGetUniformLocation(p, "uHasTexture");
-    u.unlit = glGetUniformLocation(p, "uUnlit");
     u.rim = glGetUniformLocation(p, "uRim");
     u.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
     u.lightDirection = glGetUniformLocation(p, "uLightDirection");
     u.lightColor = glGetUniformLocation(p, "uLightColor");
     u.ambient = glGetUniformLocation(p, "uAmbient");
     FindFog(p, u.fog);
+}
+
+unsigned ProgramKey(ShaderKind kind, const ShaderVariant& variant) {
+    return static_cast<unsigned>(kind) << 16 | variant.Key();
 }
 
 }  // namespace
@@ -92,35 +102,21 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &skyVbo_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &black_);
-    glDeleteProgram(grass_);
-    glDeleteProgram(lit_);
-    glDeleteProgram(sprite_);
-    glDeleteProgram(sky_);
+    for (auto& [key, p] : programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 bool GlRenderer::Init(std::string& error) {
-    lit_ = BuildProgram(ShaderKind::Lit, GL_ES_CONTEXT, error);
-    if (!lit_) return false;
-    sprite_ = BuildProgram(ShaderKind::Sprite, GL_ES_CONTEXT, error);
-    if (!sprite_) return false;
-    sky_ = BuildProgram(ShaderKind::Sky, GL_ES_CONTEXT, error);
-    if (!sky_) return false;
-    grass_ = BuildProgram(ShaderKind::Grass, GL_ES_CONTEXT, error);
-    if (!grass_) return false;
-    GetLit(lit_, litU_);
-    GetLit(grass_, grassLitU_);
-    grassU_.noGrass = glGetUniformLocation(grass_, "uNoGrass");
-    grassU_.wind = glGetUniformLocation(grass_, "uWind");
-    grassU_.bladeTiling = glGetUniformLocation(grass_, "uBladeTiling");
-    grassU_.cutColor = glGetUniformLocation(grass_, "uCutColor");
-    spriteU_.viewProjection = glGetUniformLocation(sprite_, "uViewProjection");
-    spriteU_.texture = glGetUniformLocation(sprite_, "uTexture");
-    spriteU_.mode = glGetUniformLocation(sprite_, "uMode");
-    spriteU_.cameraPosition = glGetUniformLocation(sprite_, "uCameraPosition");
-    FindFog(sprite_, spriteU_.fog);
-    skyU_.inverseViewProjection = glGetUniformLocation(sky_, "uInverseViewProjection");
-    skyU_.cameraPosition = glGetUniformLocation(sky_, "uCameraPosition");
-    FindFog(sky_, skyU_.fog);
+    // The interface's programs are built now, so a driver that cannot build ours says so at once;
+    // the others are built as the frames first ask for them.
+    for (int mode : {0, 2, 3}) {
+        ShaderVariant v;
+        v.spriteMode = mode;
+        if (!UseProgram(ShaderKind::Sprite, v)) {
+            error = programError_;
+            return false;
+        }
+    }
 
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -165,12 +161,51 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 bool GlRenderer::CheckEsShaders(std::string& error) {
-    for (ShaderKind k : ALL_SHADER_KINDS) {
-        GLuint p = BuildProgram(k, true, error);
-        if (!p) return false;
-        glDeleteProgram(p);
-    }
+    for (ShaderKind k : ALL_SHADER_KINDS)
+        for (const ShaderVariant& v : AllShaderVariants(k)) {
+            GLuint p = BuildProgram(k, v, true, error);
+            if (!p) {
+                error = "kind " + std::to_string(static_cast<int>(k)) + " variant " + std::to_string(v.Key()) + ": " + error;
+                return false;
+            }
+            glDeleteProgram(p);
+        }
     return true;
+}
+
+GlRenderer::GpuProgram* GlRenderer::UseProgram(ShaderKind kind, const ShaderVariant& variant) {
+    const ShaderVariant v = VariantForKind(kind, variant);
+    auto [it, added] = programs_.try_emplace(ProgramKey(kind, v));
+    GpuProgram& p = it->second;
+    if (added) {
+        p.id = BuildProgram(kind, v, GL_ES_CONTEXT, programError_);
+        if (!p.id) {
+            Log::Error("A shader program (kind " + std::to_string(static_cast<int>(kind)) + ", variant " +
+                       std::to_string(v.Key()) + ") does not build; what it draws is left out: " + programError_);
+        } else {
+            GetLit(p.id, p.lit);
+            p.grass.bladeTiling = glGetUniformLocation(p.id, "uBladeTiling");
+            p.grass.cutColor = glGetUniformLocation(p.id, "uCutColor");
+            p.sprite.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+            p.sprite.cameraPosition = glGetUniformLocation(p.id, "uCameraPosition");
+            FindFog(p.id, p.sprite.fog);
+            p.sky.inverseViewProjection = glGetUniformLocation(p.id, "uInverseViewProjection");
+            p.sky.cameraPosition = glGetUniformLocation(p.id, "uCameraPosition");
+            FindFog(p.id, p.sky.fog);
+            // Texture units never change.
+            glUseProgram(p.id);
+            currentProgram_ = p.id;
+            glUniform1i(glGetUniformLocation(p.id, "uTexture"), 0);
+            glUniform1i(glGetUniformLocation(p.id, "uNoGrass"), 1);
+            glUniform1i(glGetUniformLocation(p.id, "uWind"), 2);
+        }
+    }
+    if (!p.id) return nullptr;
+    if (currentProgram_ != p.id) {
+        glUseProgram(p.id);
+        currentProgram_ = p.id;
+    }
+    return &p;
 }
 
 void GlRenderer::SetDrawableSize(int width, int height) {
@@ -404,11 +439,12 @@ void GlRenderer::DrawSky(const CameraView& view) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glUseProgram(sky_);
+    GpuProgram* p = UseProgram(ShaderKind::Sky, FogVariant(!view.overInterface, true));
+    if (!p) return;
     const Matrix4x4 inv = (view.projection * view.view).Inverse();
-    glUniformMatrix4fv(skyU_.inverseViewProjection, 1, GL_FALSE, inv.m);
-    glUniform3f(skyU_.cameraPosition, view.position.x, view.position.y, view.position.z);
-    SetFog(skyU_.fog, !view.overInterface, true);
+    glUniformMatrix4fv(p->sky.inverseViewProjection, 1, GL_FALSE, inv.m);
+    glUniform3f(p->sky.cameraPosition, view.position.x, view.position.y, view.position.z);
+    SetFog(p->sky.fog);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.triangles;
@@ -424,16 +460,28 @@ void GlRenderer::SetViewUniforms(const LitUniforms& u, const CameraView& view, c
     const Color lc = frame.hasLight ? frame.lightColor : Color::black;
     glUniform3f(u.lightColor, lc.r, lc.g, lc.b);
     glUniform3f(u.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-    glUniform1i(u.texture, 0);
-    SetFog(u.fog, !view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
+    SetFog(u.fog);
 }
+
 void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
-    glUseProgram(grass_);
-    SetViewUniforms(grassLitU_, view, frame);
-    glUniform1i(grassU_.noGrass, 1);
-    glUniform1i(grassU_.wind, 2);
-    glUseProgram(lit_);
-    SetViewUniforms(litU_, view, frame);
+    litView_ = &view;
+    litFrame_ = &frame;
+    litFog_ = FogVariant(!view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
+    litStamp_ = ++stamp_;
+    currentProgram_ = 0;  // others (the overlay, compute kernels) use programs between views
+}
+
+GlRenderer::GpuProgram* GlRenderer::UseLitProgram(const Material& m, bool vertexColors) {
+    ShaderVariant v = litFog_;
+    v.lit = !m.unlit;
+    v.textured = m.mainTexture != nullptr;
+    v.vertexColor = vertexColors;
+    GpuProgram* p = UseProgram(m.shader == "Grass" ? ShaderKind::Grass : ShaderKind::Lit, v);
+    if (p && p->viewStamp != litStamp_) {
+        SetViewUniforms(p->lit, *litView_, *litFrame_);
+        p->viewStamp = litStamp_;
+    }
+    return p;
 }
 
 void GlRenderer::BindTextureUnit(int unit, const std::shared_ptr<Texture>& texture, GLuint fallback) {
@@ -457,6 +505,7 @@ void GlRenderer::DrawBatches() {
         const bool closed = batched_[start]->mesh->closed;
         batchLit_.clear();
         batchIndices_.clear();
+        bool colors = false;
         for (size_t at = start; at < batched_.size(); ++at) {
             if (batchDone_[at] || batched_[at]->material != material || batched_[at]->mesh->closed != closed) continue;
             batchDone_[at] = 1;
@@ -469,12 +518,13 @@ void GlRenderer::DrawBatches() {
             const Matrix4x4 n = item.model.Inverse().Transpose();
             const auto base = static_cast<uint32_t>(batchLit_.size() / kLitFloats);
             const auto& v = mesh.Vertices();
-            const bool normals = mesh.HasValidNormals(), uv = mesh.HasValidUv(), colors = mesh.HasValidColors();
+            const bool normals = mesh.HasValidNormals(), uv = mesh.HasValidUv(), meshColors = mesh.HasValidColors();
+            colors = colors || meshColors;
             for (size_t i = 0; i < v.size(); ++i) {
                 const Vector3 p = item.model.MultiplyPoint3x4(v[i]);
                 const Vector3 nn = n.MultiplyVector(normals ? mesh.Normals()[i] : Vector3::up);
                 const Vector2 t = uv ? mesh.Uv()[i] : Vector2();
-                const Color c = colors ? mesh.Colors()[i] : Color::white;
+                const Color c = meshColors ? mesh.Colors()[i] : Color::white;
                 const float vertex[kLitFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a};
                 batchLit_.insert(batchLit_.end(), vertex, vertex + kLitFloats);
             }
@@ -486,8 +536,9 @@ void GlRenderer::DrawBatches() {
                 batchIndices_.insert(batchIndices_.end(), {base + t[0], base + t[mirrored ? 2 : 1], base + t[mirrored ? 1 : 2]});
             }
         }
-        if (!batchIndices_.empty()) {
-            UseMaterial(litU_, *material, Matrix4x4::identity);
+        const GpuProgram* program = batchIndices_.empty() ? nullptr : UseLitProgram(*material, colors);
+        if (program) {
+            UseMaterial(*program, *material, Matrix4x4::identity);
             glBindVertexArray(batchVao_);
             glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchLit_.size() * sizeof(float)), batchLit_.data(),
@@ -505,7 +556,9 @@ void GlRenderer::DrawBatches() {
     batched_.clear();
 }
 
-void GlRenderer::UseMaterial(const LitUniforms& u, const Material& m, const Matrix4x4& model) {
+void GlRenderer::UseMaterial(const GpuProgram& p, const Material& m, const Matrix4x4& model) {
+    const LitUniforms& u = p.lit;
+    const GrassUniforms& grass = p.grass;
     const bool lawn = m.shader == "Grass";
     glUniformMatrix4fv(u.model, 1, GL_FALSE, model.m);
     const Matrix4x4 n = model.Inverse().Transpose();
@@ -513,29 +566,20 @@ void GlRenderer::UseMaterial(const LitUniforms& u, const Material& m, const Matr
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
     if (lawn) {
         glUniform4f(u.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
-        glUniform2f(grassU_.bladeTiling, m.mainTextureScale.x, m.mainTextureScale.y);
+        glUniform2f(grass.bladeTiling, m.mainTextureScale.x, m.mainTextureScale.y);
         const Color cut = m.GetColor("_CutColor");
-        glUniform4f(grassU_.cutColor, cut.r, cut.g, cut.b, cut.a);
+        glUniform4f(grass.cutColor, cut.r, cut.g, cut.b, cut.a);
         BindTextureUnit(2, m.GetTexture("_WindTex"), black_);
         BindTextureUnit(1, m.GetTexture("_NoGrassTex"), black_);
         BindTextureUnit(0, m.GetTexture("_GrassTex"), white_);
-    } else {
+    } else if (m.mainTexture) {  // the program is built with the texture only when there is one
         glUniform4f(u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                     m.mainTextureOffset.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(*m.mainTexture));
     }
     glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1i(u.unlit, m.unlit ? 1 : 0);
     glUniform1f(u.rim, m.rimStrength);
-    glActiveTexture(GL_TEXTURE0);
-    if (lawn) {
-        // Its three textures are bound above.
-    } else if (m.mainTexture) {
-        glBindTexture(GL_TEXTURE_2D, TextureFor(*m.mainTexture));
-        glUniform1i(u.hasTexture, 1);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, white_);
-        glUniform1i(u.hasTexture, 0);
-    }
 }
 
 std::pair<int, int> GlRenderer::IndexRange(const GpuMesh& g, const DrawItem& item) {
@@ -551,11 +595,9 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     const auto [first, count] = IndexRange(*g, item);
     if (count == 0) return;
     const Material& m = *item.material;
-    // A lawn draws with the grass program, then the lit one is back for the next item.
-    const bool lawn = m.shader == "Grass";
-    const LitUniforms& u = lawn ? grassLitU_ : litU_;
-    if (lawn) glUseProgram(grass_);
-    UseMaterial(u, m, item.model);
+    const GpuProgram* program = UseLitProgram(m, item.mesh->HasValidColors());
+    if (!program) return;
+    UseMaterial(*program, m, item.model);
     glBindVertexArray(g->vao);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
     // An opaque closed shape's far side never shows (blended items cull back faces anyway).
@@ -574,7 +616,6 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
         glCullFace(GL_BACK);
         if (!culling) glDisable(GL_CULL_FACE);
     }
-    if (lawn) glUseProgram(lit_);
     ++stats_.drawCalls;
 }
 
@@ -587,11 +628,11 @@ void GlRenderer::CullBackFaces(bool mirrored) {
 }
 
 void GlRenderer::UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog, bool skyFog) {
-    glUseProgram(sprite_);
-    glUniformMatrix4fv(spriteU_.viewProjection, 1, GL_FALSE, viewProjection.m);
-    glUniform3f(spriteU_.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
-    glUniform1i(spriteU_.texture, 0);
-    SetFog(spriteU_.fog, fog, skyFog);
+    spriteViewProjection_ = viewProjection;
+    spriteCamera_ = cameraPosition;
+    spriteFog_ = FogVariant(fog, skyFog);
+    spriteStamp_ = ++stamp_;
+    currentProgram_ = 0;  // others (the overlay, compute kernels) use programs between views
 }
 
 void GlRenderer::PushQuad(const Vector3 c[4], const float uv[4][2], const Color& color) {
@@ -602,9 +643,24 @@ void GlRenderer::PushQuad(const Vector3 c[4], const float uv[4][2], const Color&
 
 void GlRenderer::FlushSprites(GLuint texture, int mode) {
     if (batch_.empty()) return;
-    glUniform1i(spriteU_.mode, mode);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+    ShaderVariant v = spriteFog_;
+    // Pictures on the plain white texture are the colour alone.
+    v.spriteMode = mode == 0 && (texture == 0 || texture == white_) ? 3 : mode;
+    GpuProgram* p = UseProgram(ShaderKind::Sprite, v);
+    if (!p) {
+        batch_.clear();
+        return;
+    }
+    if (p->viewStamp != spriteStamp_) {
+        glUniformMatrix4fv(p->sprite.viewProjection, 1, GL_FALSE, spriteViewProjection_.m);
+        glUniform3f(p->sprite.cameraPosition, spriteCamera_.x, spriteCamera_.y, spriteCamera_.z);
+        SetFog(p->sprite.fog);
+        p->viewStamp = spriteStamp_;
+    }
+    if (v.spriteMode != 3) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+    }
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(SpriteVertex)), batch_.data(),

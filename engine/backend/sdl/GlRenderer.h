@@ -9,6 +9,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/FontAtlas.h"
+#include "engine/backend/sdl/GlShaders.h"
 #include "engine/render/Graphics.h"
 
 namespace wob {
@@ -75,25 +76,39 @@ private:
         float x, y, z, u, v, r, g, b, a;
     };
     struct FogUniforms {
-        GLint mode, color, params, sky, skyTop, skyHorizon;
+        GLint color, params, skyTop, skyHorizon;
     };
     struct LitUniforms {
-        GLint model, viewProjection, normalMatrix, uvTransform, color, texture, hasTexture, unlit, rim, cameraPosition,
-            lightDirection, lightColor, ambient;
+        GLint model, viewProjection, normalMatrix, uvTransform, color, rim, cameraPosition, lightDirection, lightColor,
+            ambient;
         FogUniforms fog;
     };
     struct SpriteUniforms {
-        GLint viewProjection, texture, mode, cameraPosition;
+        GLint viewProjection, cameraPosition;
         FogUniforms fog;
     };
     struct GrassUniforms {
-        GLint noGrass, wind, bladeTiling, cutColor;
+        GLint bladeTiling, cutColor;
     };
     struct SkyUniforms {
         GLint inverseViewProjection, cameraPosition;
         FogUniforms fog;
     };
+    // One built variant of a program and where its uniforms are (-1 for those it has not).
+    struct GpuProgram {
+        GLuint id = 0;
+        LitUniforms lit{};  // Lit and Grass
+        GrassUniforms grass{};
+        SpriteUniforms sprite{};
+        SkyUniforms sky{};
+        unsigned long long viewStamp = 0;  // the view state (`litStamp_`, `spriteStamp_`) its uniforms hold
+    };
 
+    // The program of `kind` built as `variant`, made current; built on first use. Null when it
+    // does not build (said once in the log).
+    GpuProgram* UseProgram(ShaderKind kind, const ShaderVariant& variant);
+    // The lit (or lawn) program for this material in the current view, its view's uniforms set.
+    GpuProgram* UseLitProgram(const Material& m, bool vertexColors);
     GpuMesh* MeshFor(const Mesh& mesh);
     // First index and index count of what `item` draws of its mesh's GPU copy.
     static std::pair<int, int> IndexRange(const GpuMesh& g, const DrawItem& item);
@@ -103,7 +118,7 @@ private:
     void DrawSky(const CameraView& view);
     void DrawMesh(const DrawItem& item);
     // A material's uniforms and textures for the lit (or lawn) program, with this model matrix.
-    void UseMaterial(const LitUniforms& u, const Material& m, const Matrix4x4& model);
+    void UseMaterial(const GpuProgram& program, const Material& m, const Matrix4x4& model);
     // Small meshes with a plain material: collected in `batched_` and drawn by `DrawBatches`, one
     // draw per material, their vertices moved into the world on the CPU.
     static bool Batchable(const DrawItem& item);
@@ -119,9 +134,11 @@ private:
     void DrawText(const DrawItem& item);
     void FlushText();
     void DrawParticles(const DrawItem& item, const CameraView& view);
+    // The view lit meshes draw in from now on (`UseLitProgram` sets it on each program used).
     void UseLit(const CameraView& view, const RenderFrame& frame);
     void SetViewUniforms(const LitUniforms& u, const CameraView& view, const RenderFrame& frame);
     void BindTextureUnit(int unit, const std::shared_ptr<Texture>& texture, GLuint fallback);
+    // The view sprites draw in from now on (`FlushSprites` picks the program for each batch).
     // `skyFog`: the view draws the sky, which the fog fades into.
     void UseSprite(const Matrix4x4& viewProjection, const Vector3& cameraPosition, bool fog, bool skyFog = false);
     void PushQuad(const Vector3 corners[4], const float uv[4][2], const Color& color);
@@ -132,12 +149,20 @@ private:
     void CollectGarbage();
 
     bool ready_ = false;
-    GLuint lit_ = 0, sprite_ = 0, sky_ = 0, grass_ = 0;
-    LitUniforms litU_{};
-    LitUniforms grassLitU_{};
-    GrassUniforms grassU_{};
-    SpriteUniforms spriteU_{};
-    SkyUniforms skyU_{};
+    std::unordered_map<unsigned, GpuProgram> programs_;  // by kind and variant key
+    GLuint currentProgram_ = 0;
+    std::string programError_;  // why the last program that failed did not build
+    unsigned long long stamp_ = 0;
+    // The view lit meshes draw in.
+    const CameraView* litView_ = nullptr;
+    const RenderFrame* litFrame_ = nullptr;
+    ShaderVariant litFog_;
+    unsigned long long litStamp_ = 0;
+    // The view sprites draw in.
+    Matrix4x4 spriteViewProjection_;
+    Vector3 spriteCamera_;
+    ShaderVariant spriteFog_;
+    unsigned long long spriteStamp_ = 0;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, white_ = 0, black_ = 0;
     std::vector<SpriteVertex> batch_;
     GLuint textPage_ = 0;  // the glyph page of 3D text quads waiting in `batch_`, 0 for none

@@ -6,6 +6,9 @@ namespace wob {
 
 namespace {
 
+// Every stage is built with the variant's defines (see `ShaderText`): FOG_MODE, FOG_SKY, LIT,
+// TEXTURED, VERTEX_COLOR and SPRITE_MODE; what a variant leaves out is neither computed nor
+// passed between the stages.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,110 +16,142 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform vec4 uUvTransform;
+#if LIT || FOG_MODE != 0
 out vec3 vWorld;
+#endif
+#if LIT
+uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+#endif
+#if TEXTURED
+uniform vec4 uUvTransform;
 out vec2 vUv;
+#endif
+#if VERTEX_COLOR
 out vec4 vColor;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+#if LIT || FOG_MODE != 0
     vWorld = world.xyz;
+#endif
+#if LIT
     vNormal = uNormalMatrix * aNormal;
+#endif
+#if TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+#if VERTEX_COLOR
     vColor = aColor;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Fog shared by the lit, sprite and sky programs: 0 off, 1 linear, 2 exponential, 3 exp
-// squared. Under a drawn sky (uFogSky 1) the fog is the sky's own colour in the direction looked
-// along, tinted by the fog colour, and the sky takes the same tint: far things fade into the sky
-// behind them instead of standing out as flat cut-outs.
+// The sky's gradient, and the fog shared by the lit, sprite and sky programs. Under a drawn sky
+// (FOG_SKY) the fog is the sky's own colour in the direction looked along, tinted by the fog
+// colour, and the sky takes the same tint: far things fade into the sky behind them instead of
+// standing out as flat cut-outs.
 const char* kFog = R"(
-uniform int uFogMode;
-uniform vec4 uFogColor;
-uniform vec3 uFogParams;  // start, end, density
-uniform int uFogSky;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
-const float SKY_FOG_TINT = 0.25;
 vec3 SkyGradient(vec3 dir) {
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 rgb = mix(uSkyHorizon, uSkyTop, sqrt(up));
-    if (dir.y < 0.0) rgb = mix(uSkyHorizon, uSkyHorizon * 0.8, clamp(-dir.y * 3.0, 0.0, 1.0));
-    return rgb;
+    // Up from the horizon towards the top; below it, darker towards the ground.
+    vec3 above = mix(uSkyHorizon, uSkyTop, sqrt(clamp(dir.y, 0.0, 1.0)));
+    return above * (1.0 - 0.2 * clamp(-dir.y * 3.0, 0.0, 1.0));
 }
-vec3 SkyTinted(vec3 dir) {
-    vec3 sky = SkyGradient(dir);
-    return uFogMode == 0 ? sky : mix(sky, uFogColor.rgb, SKY_FOG_TINT);
-}
+#if FOG_MODE == 0
+vec3 SkyTinted(vec3 dir) { return SkyGradient(dir); }
+#else
+uniform vec4 uFogColor;
+// Linear: the factor's slope and offset in the distance (worked out once from the start and the
+// end); exponential: the density.
+uniform vec3 uFogParams;
+const float SKY_FOG_TINT = 0.25;
+vec3 SkyTinted(vec3 dir) { return mix(SkyGradient(dir), uFogColor.rgb, SKY_FOG_TINT); }
 vec3 FogColorToward(vec3 dir) {
-    return uFogSky == 1 ? SkyTinted(dir) : uFogColor.rgb;
+#if FOG_SKY
+    return SkyTinted(dir);
+#else
+    return uFogColor.rgb;
+#endif
 }
 float FogFactor(float d) {
-    if (uFogMode == 1) {
-        float span = uFogParams.y - uFogParams.x;
-        if (abs(span) < 1e-6) return d < uFogParams.y ? 1.0 : 0.0;
-        return clamp((uFogParams.y - d) / span, 0.0, 1.0);
-    }
-    if (uFogMode == 2) return clamp(exp(-uFogParams.z * d), 0.0, 1.0);
-    if (uFogMode == 3) {
-        float k = uFogParams.z * d;
-        return clamp(exp(-k * k), 0.0, 1.0);
-    }
-    return 1.0;
+#if FOG_MODE == 1
+    return clamp(d * uFogParams.x + uFogParams.y, 0.0, 1.0);
+#elif FOG_MODE == 2
+    return clamp(exp(-uFogParams.z * d), 0.0, 1.0);
+#else
+    float k = uFogParams.z * d;
+    return clamp(exp(-k * k), 0.0, 1.0);
+#endif
 }
+#endif
 )";
 
 const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
 uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform int uHasTexture;
-uniform int uUnlit;
-uniform float uRim;
+#if LIT || FOG_MODE != 0
+in vec3 vWorld;
 uniform vec3 uCameraPosition;
+#endif
+#if LIT
+in vec3 vNormal;
+uniform float uRim;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#endif
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#if VERTEX_COLOR
+in vec4 vColor;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor;
-    if (uHasTexture == 1) base *= texture(uTexture, vUv);
+    vec4 base = uColor;
+#if VERTEX_COLOR
+    base *= vColor;
+#endif
+#if TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     vec3 rgb = base.rgb;
+#if LIT || FOG_MODE != 0
     vec3 toCamera = uCameraPosition - vWorld;
     float distance = length(toCamera);
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        vec3 v = toCamera / max(distance, 1e-5);
-        // Wrapped diffuse: light bends round the body instead of cutting off at the terminator,
-        // which suits soft, jelly-like shapes.
-        float wrapped = clamp(dot(n, -uLightDirection) * 0.5 + 0.5, 0.0, 1.0);
-        float diffuse = wrapped * wrapped;
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        vec3 h = normalize(v - uLightDirection);
-        // Whole powers by products: a software renderer spends far less on them than on pow().
-        float g1 = max(dot(n, h), 0.0);
-        float g2 = g1 * g1;
-        float g4 = g2 * g2;
-        float g8 = g4 * g4;
-        float gloss = g8 * g8 * g8 * 0.2;  // the 24th power
-        float edge = max(1.0 - abs(dot(n, v)), 0.0);
-        float rim = edge * edge * edge * uRim;
-        rgb = rgb * (ambient + uLightColor * diffuse) + uLightColor * gloss + vec3(rim) * (0.6 + 0.4 * wrapped);
-    }
+#endif
+#if LIT
+    vec3 n = normalize(vNormal);
+    vec3 v = toCamera / max(distance, 1e-5);
+    // Wrapped diffuse: light bends round the body instead of cutting off at the terminator,
+    // which suits soft, jelly-like shapes.
+    float wrapped = clamp(dot(n, -uLightDirection) * 0.5 + 0.5, 0.0, 1.0);
+    float diffuse = wrapped * wrapped;
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 h = normalize(v - uLightDirection);
+    // Whole powers by products: a software renderer spends far less on them than on pow().
+    float g1 = max(dot(n, h), 0.0);
+    float g2 = g1 * g1;
+    float g4 = g2 * g2;
+    float g8 = g4 * g4;
+    float gloss = g8 * g8 * g8 * 0.2;  // the 24th power
+    float edge = max(1.0 - abs(dot(n, v)), 0.0);
+    float rim = edge * edge * edge * uRim;
+    rgb = rgb * (ambient + uLightColor * diffuse) + uLightColor * gloss + vec3(rim) * (0.6 + 0.4 * wrapped);
+#endif
+#if FOG_MODE != 0
     rgb = mix(FogColorToward(-toCamera / max(distance, 1e-5)), rgb, FogFactor(distance));
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
 
-// The lawn. vUv runs 0..1 over the patch (the renderer passes no tiling to the vertex stage);
-// uBladeTiling repeats the blade pattern. uTexture: grass colours; uNoGrass red: cut; uWind
-// red: bent.
+// The lawn (built with LIT, TEXTURED and VERTEX_COLOR on, for its vertex stage). vUv runs 0..1
+// over the patch (the renderer passes no tiling to the vertex stage); uBladeTiling repeats the
+// blade pattern. uTexture: grass colours; uNoGrass red: cut; uWind red: bent.
 const char* kGrassFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -162,11 +197,13 @@ void main() {
     vec3 mown = uCutColor.rgb * stubble * mix(0.93, 1.07, stripe);
     vec3 rgb = mix(standing, mown, cut);
     vec3 n = normalize(vNormal);
-    vec3 toCamera = uCameraPosition - vWorld;
-    float distance = length(toCamera);
     float wrapped = clamp(dot(n, -uLightDirection) * 0.5 + 0.5, 0.0, 1.0);
     rgb *= uAmbient * (0.8 + 0.2 * n.y) + uLightColor * wrapped * wrapped;
+#if FOG_MODE != 0
+    vec3 toCamera = uCameraPosition - vWorld;
+    float distance = length(toCamera);
     rgb = mix(FogColorToward(-toCamera / max(distance, 1e-5)), rgb, FogFactor(distance));
+#endif
     fragColor = vec4(rgb, 1.0);
 }
 )";
@@ -176,68 +213,84 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
+#if FOG_MODE != 0
 out vec3 vWorld;
+#endif
+#if SPRITE_MODE != 3
 out vec2 vUv;
+#endif
 out vec4 vColor;
 void main() {
+#if FOG_MODE != 0
     vWorld = aPosition;
+#endif
+#if SPRITE_MODE != 3
     vUv = aUv;
+#endif
     vColor = aColor;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-// uMode 0: texture times colour; 1: a soft round spot (uv -1..1 across it); 2: glyphs, the
-// texture's red the coverage (alpha) of the colour.
+// SPRITE_MODE 0: texture times colour; 1: a soft round spot (uv -1..1 across it); 2: glyphs,
+// the texture's red the coverage (alpha) of the colour; 3: the colour alone.
 const char* kSpriteFragment = R"(
+#if FOG_MODE != 0
 in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-uniform int uMode;
 uniform vec3 uCameraPosition;
+#endif
+#if SPRITE_MODE != 3
+in vec2 vUv;
+#endif
+in vec4 vColor;
+#if SPRITE_MODE == 0 || SPRITE_MODE == 2
+uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uMode == 0) {
-        c *= texture(uTexture, vUv);
-    } else if (uMode == 2) {
-        c.a *= texture(uTexture, vUv).r;
-    } else {
-        float r = length(vUv);
-        c.a *= 1.0 - smoothstep(0.15, 1.0, r);
-    }
-    if (uFogMode != 0) {
-        vec3 fromCamera = vWorld - uCameraPosition;
-        float d = length(fromCamera);
-        float f = FogFactor(d);
-        c.rgb = mix(FogColorToward(fromCamera / max(d, 1e-5)), c.rgb, f);
-        if (uMode == 1) c.a *= f;
-    }
+#if SPRITE_MODE == 0
+    c *= texture(uTexture, vUv);
+#elif SPRITE_MODE == 2
+    c.a *= texture(uTexture, vUv).r;
+#elif SPRITE_MODE == 1
+    float r = length(vUv);
+    c.a *= 1.0 - smoothstep(0.15, 1.0, r);
+#endif
+#if FOG_MODE != 0
+    vec3 fromCamera = vWorld - uCameraPosition;
+    float d = length(fromCamera);
+    float f = FogFactor(d);
+    c.rgb = mix(FogColorToward(fromCamera / max(d, 1e-5)), c.rgb, f);
+#if SPRITE_MODE == 1
+    c.a *= f;
+#endif
+#endif
     if (c.a <= 0.002) discard;
     fragColor = c;
 }
 )";
 
+// The ray through each corner of the one big triangle: on the far plane a point's position is
+// an affine function of the screen position, so the rays in between interpolate exactly.
 const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aPosition;
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
-    vNdc = aPosition;
+    vec4 p = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+    vRay = p.xyz / p.w - uCameraPosition;
     // On the far plane itself, so every mesh drawn before stands in front of it.
     gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vRay;
 out vec4 fragColor;
 void main() {
-    vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCameraPosition);
-    fragColor = vec4(SkyTinted(dir), 1.0);
+    fragColor = vec4(SkyTinted(normalize(vRay)), 1.0);
 }
 )";
 
@@ -262,8 +315,63 @@ GLuint Compile(GLenum stage, const std::string& text, std::string& error) {
 
 }  // namespace
 
-std::string ShaderText(ShaderKind kind, bool vertexStage, bool es) {
+unsigned ShaderVariant::Key() const {
+    return static_cast<unsigned>(fogMode & 3) | (fogSky ? 4u : 0u) | (lit ? 8u : 0u) | (textured ? 16u : 0u) |
+           (vertexColor ? 32u : 0u) | static_cast<unsigned>(spriteMode & 3) << 6;
+}
+
+ShaderVariant VariantForKind(ShaderKind kind, ShaderVariant v) {
+    v.fogSky = v.fogSky && v.fogMode != 0;
+    if (kind != ShaderKind::Sprite) v.spriteMode = 0;
+    switch (kind) {
+        case ShaderKind::Lit:
+            break;
+        case ShaderKind::Grass:  // its fragment stage reads all the lit vertex stage passes on
+            v.lit = v.textured = v.vertexColor = true;
+            break;
+        case ShaderKind::Sprite:
+            v.lit = true;
+            v.textured = v.vertexColor = false;
+            break;
+        case ShaderKind::Sky:  // only whether the fog tints it
+            v = ShaderVariant{v.fogMode != 0 ? 1 : 0};
+            break;
+    }
+    return v;
+}
+
+std::vector<ShaderVariant> AllShaderVariants(ShaderKind kind) {
+    std::vector<ShaderVariant> out;
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        ShaderVariant v;
+        v.fogMode = static_cast<int>(bits & 3);
+        v.fogSky = (bits & 4) != 0;
+        v.lit = (bits & 8) != 0;
+        v.textured = (bits & 16) != 0;
+        v.vertexColor = (bits & 32) != 0;
+        v.spriteMode = static_cast<int>(bits >> 6);
+        v = VariantForKind(kind, v);
+        if (v.Key() == bits) out.push_back(v);  // each distinct variant once
+    }
+    return out;
+}
+
+std::string ShaderText(ShaderKind kind, const ShaderVariant& variant, bool vertexStage, bool es) {
     std::string text = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const ShaderVariant v = VariantForKind(kind, variant);
+    auto define = [&text](const char* name, int value) {
+        text += "#define ";
+        text += name;
+        text += ' ';
+        text += std::to_string(value);
+        text += '\n';
+    };
+    define("FOG_MODE", v.fogMode);
+    define("FOG_SKY", v.fogSky ? 1 : 0);
+    define("LIT", v.lit ? 1 : 0);
+    define("TEXTURED", v.textured ? 1 : 0);
+    define("VERTEX_COLOR", v.vertexColor ? 1 : 0);
+    define("SPRITE_MODE", v.spriteMode);
     switch (kind) {
         case ShaderKind::Lit:
             text += vertexStage ? kLitVertex : std::string(kFog) + kLitFragment;
@@ -281,10 +389,10 @@ std::string ShaderText(ShaderKind kind, bool vertexStage, bool es) {
     return text;
 }
 
-GLuint BuildProgram(ShaderKind kind, bool es, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, ShaderText(kind, true, es), error);
+GLuint BuildProgram(ShaderKind kind, const ShaderVariant& variant, bool es, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, ShaderText(kind, variant, true, es), error);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderText(kind, false, es), error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderText(kind, variant, false, es), error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;

@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/Gl.h"
 
 #include <string>
+#include <vector>
 
 namespace wob {
 
@@ -16,10 +17,33 @@ enum class ShaderKind {
 inline constexpr ShaderKind ALL_SHADER_KINDS[] = {ShaderKind::Lit, ShaderKind::Sprite, ShaderKind::Sky,
                                                   ShaderKind::Grass};
 
-// The full text of one stage: the version line (and precision for ES), then the body.
-std::string ShaderText(ShaderKind kind, bool vertexStage, bool es);
+// What one build of a program does. A software renderer runs every branch of a shader for
+// every pixel, so each choice here is made when the program is built (a `#define`), never by a
+// uniform: a program holds only the work its material and view need.
+struct ShaderVariant {
+    int fogMode = 0;           // 0 off, 1 linear, 2 exponential, 3 exponential squared
+    bool fogSky = false;       // the fog fades into the drawn sky's own colour (else its flat colour)
+    bool lit = true;           // Lit: light, highlight and rim (else the colour as it is)
+    bool textured = false;     // Lit: times the main texture
+    bool vertexColor = false;  // Lit: times the mesh's vertex colours
+    int spriteMode = 0;        // Sprite: 0 texture times colour, 1 soft round spot, 2 glyphs, 3 colour only
+
+    // A number that tells variants of one kind apart (for caching built programs).
+    unsigned Key() const;
+};
+
+// `variant` as `kind` builds it: the choices that kind has no use for reset, so that equal
+// programs have equal keys.
+ShaderVariant VariantForKind(ShaderKind kind, ShaderVariant variant);
+
+// Every distinct variant of `kind`.
+std::vector<ShaderVariant> AllShaderVariants(ShaderKind kind);
+
+// The full text of one stage: the version line (and precision for ES), the variant's defines,
+// then the body.
+std::string ShaderText(ShaderKind kind, const ShaderVariant& variant, bool vertexStage, bool es);
 
 // Compiles and links one program. 0 on failure, with the driver's message in `error`.
-GLuint BuildProgram(ShaderKind kind, bool es, std::string& error);
+GLuint BuildProgram(ShaderKind kind, const ShaderVariant& variant, bool es, std::string& error);
 
 }  // namespace wob
