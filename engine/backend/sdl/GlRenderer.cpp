@@ -31,8 +31,9 @@ constexpr int kBatchVertices = 64;
 void FindFog(GLuint p, auto& u) {
     u.color = glGetUniformLocation(p, "uFogColor");
     u.params = glGetUniformLocation(p, "uFogParams");
-    u.skyTop = glGetUniformLocation(p, "uSkyTop");
-    u.skyHorizon = glGetUniformLocation(p, "uSkyHorizon");
+    u.skyLow = glGetUniformLocation(p, "uSkyLow");
+    u.skyRise = glGetUniformLocation(p, "uSkyRise");
+    u.skyTint = glGetUniformLocation(p, "uSkyTint");
 }
 
 // The fog a view's programs are built for: `on` when the view takes fog at all, `sky` when it
@@ -44,7 +45,11 @@ ShaderVariant FogVariant(bool on, bool sky) {
     return v;
 }
 
-void SetFog(const auto& u) {
+// How much of the fog's colour the sky takes where there is fog.
+constexpr float SKY_FOG_TINT = 0.25f;
+
+// `fogged`: the program is built with fog (the sky then takes the fog's tint).
+void SetFog(const auto& u, bool fogged) {
     const Color& c = RenderSettings::fogColor;
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
     // Linear fog as a slope and an offset in the distance; a zero span is a hard wall (clear
@@ -55,10 +60,13 @@ void SetFog(const auto& u) {
     const float slope = std::fabs(span) < 1e-6f ? -WALL : -1.0f / span;
     const float offset = std::fabs(span) < 1e-6f ? end * WALL : end / span;
     glUniform3f(u.params, slope, offset, RenderSettings::fogDensity);
+    // The sky's colour, tint included, as low + rise · (up share) (see the shaders' SkyColor).
     const Color& top = RenderSettings::skyTopColor;
     const Color& horizon = RenderSettings::skyHorizonColor;
-    glUniform3f(u.skyTop, top.r, top.g, top.b);
-    glUniform3f(u.skyHorizon, horizon.r, horizon.g, horizon.b);
+    const float tint = fogged ? SKY_FOG_TINT : 0.0f, keep = 1.0f - tint;
+    glUniform3f(u.skyLow, horizon.r * keep, horizon.g * keep, horizon.b * keep);
+    glUniform3f(u.skyRise, (top.r - horizon.r) * keep, (top.g - horizon.g) * keep, (top.b - horizon.b) * keep);
+    glUniform3f(u.skyTint, c.r * tint, c.g * tint, c.b * tint);
 }
 
 void GetLit(GLuint p, auto& u) {
@@ -179,6 +187,7 @@ GlRenderer::GpuProgram* GlRenderer::UseProgram(ShaderKind kind, const ShaderVari
     GpuProgram& p = it->second;
     if (added) {
         p.id = BuildProgram(kind, v, GL_ES_CONTEXT, programError_);
+        builtProgram_ = true;
         if (!p.id) {
             Log::Error("A shader program (kind " + std::to_string(static_cast<int>(kind)) + ", variant " +
                        std::to_string(v.Key()) + ") does not build; what it draws is left out: " + programError_);
@@ -418,6 +427,8 @@ void GlRenderer::EndFrame(const RenderFrame&) {
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (frame_ % 120 == 0) CollectGarbage();
+    if (builtProgram_) ReleaseShaderCompiler();  // the variants this frame asked for are built
+    builtProgram_ = false;
     last_ = stats_;
 }
 
@@ -439,12 +450,13 @@ void GlRenderer::DrawSky(const CameraView& view) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    GpuProgram* p = UseProgram(ShaderKind::Sky, FogVariant(!view.overInterface, true));
+    const ShaderVariant fog = FogVariant(!view.overInterface, true);
+    GpuProgram* p = UseProgram(ShaderKind::Sky, fog);
     if (!p) return;
     const Matrix4x4 inv = (view.projection * view.view).Inverse();
     glUniformMatrix4fv(p->sky.inverseViewProjection, 1, GL_FALSE, inv.m);
     glUniform3f(p->sky.cameraPosition, view.position.x, view.position.y, view.position.z);
-    SetFog(p->sky.fog);
+    SetFog(p->sky.fog, fog.fogMode != 0);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.triangles;
@@ -460,7 +472,7 @@ void GlRenderer::SetViewUniforms(const LitUniforms& u, const CameraView& view, c
     const Color lc = frame.hasLight ? frame.lightColor : Color::black;
     glUniform3f(u.lightColor, lc.r, lc.g, lc.b);
     glUniform3f(u.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-    SetFog(u.fog);
+    SetFog(u.fog, litFog_.fogMode != 0);
 }
 
 void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
@@ -654,7 +666,7 @@ void GlRenderer::FlushSprites(GLuint texture, int mode) {
     if (p->viewStamp != spriteStamp_) {
         glUniformMatrix4fv(p->sprite.viewProjection, 1, GL_FALSE, spriteViewProjection_.m);
         glUniform3f(p->sprite.cameraPosition, spriteCamera_.x, spriteCamera_.y, spriteCamera_.z);
-        SetFog(p->sprite.fog);
+        SetFog(p->sprite.fog, spriteFog_.fogMode != 0);
         p->viewStamp = spriteStamp_;
     }
     if (v.spriteMode != 3) {

@@ -76,7 +76,7 @@ private:
         float x, y, z, u, v, r, g, b, a;
     };
     struct FogUniforms {
-        GLint color, params, skyTop, skyHorizon;
+        GLint color, params, skyLow, skyRise, skyTint;
     };
     struct LitUniforms {
         GLint model, viewProjection, normalMatrix, uvTransform, color, rim, cameraPosition, lightDirection, lightColor,
@@ -152,6 +152,7 @@ private:
     std::unordered_map<unsigned, GpuProgram> programs_;  // by kind and variant key
     GLuint currentProgram_ = 0;
     std::string programError_;  // why the last program that failed did not build
+    bool builtProgram_ = false;  // this frame, so the compiler's tables can go again at its end
     unsigned long long stamp_ = 0;
     // The view lit meshes draw in.
     const CameraView* litView_ = nullptr;

@@ -17,7 +17,8 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 #if LIT || FOG_MODE != 0
-out vec3 vWorld;
+uniform vec3 uCameraPosition;
+out vec3 vToCamera;  // linear across a triangle, so exact per vertex
 #endif
 #if LIT
 uniform mat3 uNormalMatrix;
@@ -33,7 +34,7 @@ out vec4 vColor;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
 #if LIT || FOG_MODE != 0
-    vWorld = world.xyz;
+    vToCamera = uCameraPosition - world.xyz;
 #endif
 #if LIT
     vNormal = uNormalMatrix * aNormal;
@@ -48,30 +49,27 @@ void main() {
 }
 )";
 
-// The sky's gradient, and the fog shared by the lit, sprite and sky programs. Under a drawn sky
-// (FOG_SKY) the fog is the sky's own colour in the direction looked along, tinted by the fog
-// colour, and the sky takes the same tint: far things fade into the sky behind them instead of
-// standing out as flat cut-outs.
+// The sky's colour by the height y of the unit direction looked along: from the horizon up to
+// the top, darker below, and tinted by the fog where there is fog. The renderer folds the
+// horizon, top and fog colours and the tint into the three uniforms (see `SetFog`). Under a drawn
+// sky (FOG_SKY) the fog is the sky's own colour in the direction looked along, so far things fade
+// into the sky behind them instead of standing out as flat cut-outs.
 const char* kFog = R"(
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-vec3 SkyGradient(vec3 dir) {
-    // Up from the horizon towards the top; below it, darker towards the ground.
-    vec3 above = mix(uSkyHorizon, uSkyTop, sqrt(clamp(dir.y, 0.0, 1.0)));
-    return above * (1.0 - 0.2 * clamp(-dir.y * 3.0, 0.0, 1.0));
+uniform vec3 uSkyLow;   // the horizon's share
+uniform vec3 uSkyRise;  // from the horizon to the top
+uniform vec3 uSkyTint;  // the fog's share
+vec3 SkyColor(float y) {
+    float up = sqrt(clamp(y, 0.0, 1.0));
+    return (uSkyLow + uSkyRise * up) * clamp(1.0 + 0.6 * y, 0.8, 1.0) + uSkyTint;
 }
-#if FOG_MODE == 0
-vec3 SkyTinted(vec3 dir) { return SkyGradient(dir); }
-#else
+#if FOG_MODE != 0
 uniform vec4 uFogColor;
 // Linear: the factor's slope and offset in the distance (worked out once from the start and the
 // end); exponential: the density.
 uniform vec3 uFogParams;
-const float SKY_FOG_TINT = 0.25;
-vec3 SkyTinted(vec3 dir) { return mix(SkyGradient(dir), uFogColor.rgb, SKY_FOG_TINT); }
-vec3 FogColorToward(vec3 dir) {
+vec3 FogColorToward(float y) {
 #if FOG_SKY
-    return SkyTinted(dir);
+    return SkyColor(y);
 #else
     return uFogColor.rgb;
 #endif
@@ -92,8 +90,7 @@ float FogFactor(float d) {
 const char* kLitFragment = R"(
 uniform vec4 uColor;
 #if LIT || FOG_MODE != 0
-in vec3 vWorld;
-uniform vec3 uCameraPosition;
+in vec3 vToCamera;
 #endif
 #if LIT
 in vec3 vNormal;
@@ -120,12 +117,11 @@ void main() {
 #endif
     vec3 rgb = base.rgb;
 #if LIT || FOG_MODE != 0
-    vec3 toCamera = uCameraPosition - vWorld;
-    float distance = length(toCamera);
+    float distance = length(vToCamera);
+    vec3 v = vToCamera / max(distance, 1e-5);
 #endif
 #if LIT
     vec3 n = normalize(vNormal);
-    vec3 v = toCamera / max(distance, 1e-5);
     // Wrapped diffuse: light bends round the body instead of cutting off at the terminator,
     // which suits soft, jelly-like shapes.
     float wrapped = clamp(dot(n, -uLightDirection) * 0.5 + 0.5, 0.0, 1.0);
@@ -143,7 +139,7 @@ void main() {
     rgb = rgb * (ambient + uLightColor * diffuse) + uLightColor * gloss + vec3(rim) * (0.6 + 0.4 * wrapped);
 #endif
 #if FOG_MODE != 0
-    rgb = mix(FogColorToward(-toCamera / max(distance, 1e-5)), rgb, FogFactor(distance));
+    rgb = mix(FogColorToward(-v.y), rgb, FogFactor(distance));
 #endif
     fragColor = vec4(rgb, base.a);
 }
@@ -153,7 +149,7 @@ void main() {
 // over the patch (the renderer passes no tiling to the vertex stage); uBladeTiling repeats the
 // blade pattern. uTexture: grass colours; uNoGrass red: cut; uWind red: bent.
 const char* kGrassFragment = R"(
-in vec3 vWorld;
+in vec3 vToCamera;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -163,7 +159,6 @@ uniform sampler2D uNoGrass;
 uniform sampler2D uWind;
 uniform vec2 uBladeTiling;
 uniform vec4 uCutColor;
-uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -200,9 +195,8 @@ void main() {
     float wrapped = clamp(dot(n, -uLightDirection) * 0.5 + 0.5, 0.0, 1.0);
     rgb *= uAmbient * (0.8 + 0.2 * n.y) + uLightColor * wrapped * wrapped;
 #if FOG_MODE != 0
-    vec3 toCamera = uCameraPosition - vWorld;
-    float distance = length(toCamera);
-    rgb = mix(FogColorToward(-toCamera / max(distance, 1e-5)), rgb, FogFactor(distance));
+    float distance = length(vToCamera);
+    rgb = mix(FogColorToward(-vToCamera.y / max(distance, 1e-5)), rgb, FogFactor(distance));
 #endif
     fragColor = vec4(rgb, 1.0);
 }
@@ -214,7 +208,8 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 #if FOG_MODE != 0
-out vec3 vWorld;
+uniform vec3 uCameraPosition;
+out vec3 vFromCamera;
 #endif
 #if SPRITE_MODE != 3
 out vec2 vUv;
@@ -222,7 +217,7 @@ out vec2 vUv;
 out vec4 vColor;
 void main() {
 #if FOG_MODE != 0
-    vWorld = aPosition;
+    vFromCamera = aPosition - uCameraPosition;
 #endif
 #if SPRITE_MODE != 3
     vUv = aUv;
@@ -236,8 +231,7 @@ void main() {
 // the texture's red the coverage (alpha) of the colour; 3: the colour alone.
 const char* kSpriteFragment = R"(
 #if FOG_MODE != 0
-in vec3 vWorld;
-uniform vec3 uCameraPosition;
+in vec3 vFromCamera;
 #endif
 #if SPRITE_MODE != 3
 in vec2 vUv;
@@ -258,10 +252,9 @@ void main() {
     c.a *= 1.0 - smoothstep(0.15, 1.0, r);
 #endif
 #if FOG_MODE != 0
-    vec3 fromCamera = vWorld - uCameraPosition;
-    float d = length(fromCamera);
+    float d = length(vFromCamera);
     float f = FogFactor(d);
-    c.rgb = mix(FogColorToward(fromCamera / max(d, 1e-5)), c.rgb, f);
+    c.rgb = mix(FogColorToward(vFromCamera.y / max(d, 1e-5)), c.rgb, f);
 #if SPRITE_MODE == 1
     c.a *= f;
 #endif
@@ -290,7 +283,7 @@ const char* kSkyFragment = R"(
 in vec3 vRay;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(SkyTinted(normalize(vRay)), 1.0);
+    fragColor = vec4(SkyColor(vRay.y * inversesqrt(dot(vRay, vRay))), 1.0);
 }
 )";
 
@@ -415,6 +408,14 @@ GLuint BuildProgram(ShaderKind kind, const ShaderVariant& variant, bool es, std:
         return 0;
     }
     return p;
+}
+
+void ReleaseShaderCompiler() {
+#ifdef __EMSCRIPTEN__
+    glReleaseShaderCompiler();
+#else
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+#endif
 }
 
 }  // namespace wob

@@ -46,4 +46,8 @@ std::string ShaderText(ShaderKind kind, const ShaderVariant& variant, bool verte
 // Compiles and links one program. 0 on failure, with the driver's message in `error`.
 GLuint BuildProgram(ShaderKind kind, const ShaderVariant& variant, bool es, std::string& error);
 
+// Lets the driver drop its compiler's tables (Mesa keeps its whole library of built-in GLSL
+// functions, ~6 MB, until told). A shader built later brings them back by itself.
+void ReleaseShaderCompiler();
+
 }  // namespace wob

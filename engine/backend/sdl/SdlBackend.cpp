@@ -21,6 +21,7 @@
 #include "engine/backend/sdl/GlCompute.h"
 #endif
 #include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/GlShaders.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -278,20 +279,11 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options) {
     for (auto& [name, install] : Modules()) {
         if (install) install(*this, engine);
     }
+    // The programs built so far are all it needs now; the renderer releases the compiler again
+    // after a frame that had to build one of its variants.
     ReleaseShaderCompiler();
     state_->lastCounter = SDL_GetPerformanceCounter();
     return true;
-}
-
-void SdlBackend::ReleaseShaderCompiler() {
-    // The renderer's programs are built: the driver may drop its compiler's tables (Mesa keeps its
-    // whole library of built-in GLSL functions, ~6 MB, until told). A shader built later (the
-    // debug overlay's, a compute kernel) brings them back by itself.
-#ifdef __EMSCRIPTEN__
-    glReleaseShaderCompiler();
-#else
-    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
-#endif
 }
 
 void SdlBackend::InstallCompute(Engine& engine) {

@@ -85,7 +85,6 @@ private:
     struct State;
     void HandleWindowEvent(Engine& engine, const SDL_Event& ev);
     void UpdateDrawableSize();
-    void ReleaseShaderCompiler();
     // Puts kernels on the GPU as `BackendOptions::compute` asks and the context allows.
     void InstallCompute(Engine& engine);
     void SetPaused(Engine& engine, bool minimised, bool focused);
