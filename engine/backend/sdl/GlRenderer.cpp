@@ -613,7 +613,7 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     glBindVertexArray(g->vao);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
     // An opaque closed shape's far side never shows (blended items cull back faces anyway).
-    const bool closedOpaque = item.mesh->closed && !m.IsBlended() && !m.backFacesOnly && !lawn;
+    const bool closedOpaque = item.mesh->closed && !m.IsBlended() && !m.backFacesOnly && m.shader != "Grass";
     if (m.backFacesOnly) {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
