@@ -102,6 +102,45 @@ TEST_F(RefsAndCopies, AWideDeepCopyRemapsEveryInsideReference) {
     }
 }
 
+// Makes a copy of `pattern` as it wakes: a copy made while another copy wakes.
+class CopyOnAwake : public Component {
+    WOB_COMPONENT(CopyOnAwake)
+public:
+    Ref<GameObject> pattern;
+    void Serialize(Archive& ar) override { ar.Field("pattern", pattern); }
+    void Awake() override {
+        Recorder::Journal().push_back("copying");
+        if (GameObject* p = pattern.Get()) Instantiate(*p);
+    }
+};
+
+TEST_F(RefsAndCopies, ACopyMadeWhileACopyWakesWakesAndSoDoesTheRestOfTheFirst) {
+    // The inner copy has more objects than the first has left to wake.
+    auto j = nlohmann::json::parse(R"({"name":"Inner","components":[{"type":"Recorder","tag":"i"}],
+        "children":[{"name":"1"},{"name":"2"},{"name":"3"},{"name":"4"},{"name":"5"},{"name":"6"}]})");
+    GameObject* inner = ObjectTree::Load(j, {.context = "Inner", .asTemplate = true});
+    GameObject* root = GameObject::Create("root");
+    GameObject::Create("a", &root->transform())->AddComponent<Recorder>()->tag = "a";
+    GameObject::Create("copier", &root->transform())->AddComponent<CopyOnAwake>()->pattern = inner;
+    GameObject* b = GameObject::Create("b", &root->transform());
+    b->AddComponent<Recorder>()->tag = "b";
+    GameObject::Create("c", &b->transform())->AddComponent<Recorder>()->tag = "c";
+    const std::vector<std::string> woken = {"a:Awake", "a:OnEnable", "copying", "i:Awake", "i:OnEnable",
+                                            "b:Awake", "b:OnEnable", "c:Awake", "c:OnEnable"};
+    // Woken as it is copied, twice (the second copy wakes from the lists the first left)...
+    for (int i = 0; i < 2; ++i) {
+        Recorder::Journal().clear();
+        Instantiate(*root);
+        EXPECT_EQ(Recorder::Journal(), woken) << "copy " << i;
+    }
+    // ...and a copy made asleep, woken when switched on.
+    root->SetActive(false);
+    GameObject* asleep = Instantiate(*root);
+    Recorder::Journal().clear();
+    asleep->SetActive(true);
+    EXPECT_EQ(Recorder::Journal(), woken);
+}
+
 TEST_F(RefsAndCopies, AnObjectOrComponentIsFoundByItsIdUntilItGoes) {
     GameObject* go = GameObject::Create("x");
     auto* rec = go->AddComponent<Recorder>();
