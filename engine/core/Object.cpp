@@ -31,9 +31,7 @@ std::shared_ptr<Life> NewLife() { return std::allocate_shared<Life>(LifeAllocato
 void* Object::operator new(size_t bytes) { return detail::TakeObjectMemory(bytes); }
 void Object::operator delete(void* p, size_t bytes) noexcept { detail::GiveObjectMemory(p, bytes); }
 void* Object::operator new(size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
-void Object::operator delete(void* p, size_t bytes, std::align_val_t align) noexcept {
-    ::operator delete(p, bytes, align);
-}
+void Object::operator delete(void* p, size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
 Object::Object() : instanceId_(nextInstanceId++), life_(NewLife()) {}
 

@@ -21,6 +21,7 @@ namespace {
 #define WOB_FIXED_TLS
 #endif
 
+#if !defined(WOB_OBJECT_MEMORY_FROM_HEAP)
 constexpr size_t STEP = 16;
 constexpr size_t CLASSES = OBJECT_MEMORY_LARGEST / STEP;
 constexpr size_t BLOCK_BYTES = 64 * 1024;
@@ -39,6 +40,7 @@ struct Lists {
 WOB_FIXED_TLS thread_local Lists lists;
 
 size_t ClassOf(size_t bytes) { return (bytes + STEP - 1) / STEP - 1; }
+#endif
 
 }  // namespace
 
