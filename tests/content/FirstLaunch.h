@@ -19,6 +19,8 @@ namespace wob::test {
 inline std::filesystem::path StartFromFirstLaunch(const std::string& tag) {
     PlayerPrefs::Use(std::make_unique<MemoryStore>());
     auto dataDir = std::filesystem::temp_directory_path() / ("wob-" + tag + "-" + std::to_string(::getpid()));
+    // A save left by an earlier process with the same id would make this launch not the first.
+    std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     DataFolder::SetOverride(dataDir);
     Resources::UnloadAll();

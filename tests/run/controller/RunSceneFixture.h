@@ -62,6 +62,8 @@ public:
         static int serial = 0;
         dir = fs::temp_directory_path() /
               ("wob-run-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        // A folder left by an earlier process with the same id would make copy_file throw.
+        fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
         fs::copy_file(fs::path(WOB_CONTENT_DIR) / "GameConst.json", dir / "GameConst.json");
         for (const char* screen : {"Home", "Result"})
