@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FixedTls.h"
 #include "engine/log/Log.h"
 
 namespace wob {
@@ -101,16 +102,9 @@ struct CastSlot {
     std::ptrdiff_t offset = 0;
 };
 
-// The engine's library is loaded with the program, never opened later, so its table can sit in
-// the thread's static block: read directly, without asking the loader where it is on each call.
-#if defined(__ELF__) && !defined(__EMSCRIPTEN__)
-#define WOB_TLS_IN_STATIC_BLOCK [[gnu::tls_model("initial-exec")]]
-#else
-#define WOB_TLS_IN_STATIC_BLOCK
-#endif
 
 void* Cast(ComponentCast cast, Component* c) {
-    WOB_TLS_IN_STATIC_BLOCK thread_local CastSlot slots[CAST_SLOTS];
+    WOB_FIXED_TLS thread_local CastSlot slots[CAST_SLOTS];
     const std::type_info* type = &typeid(*c);
     const auto key = reinterpret_cast<std::uintptr_t>(cast) ^ (reinterpret_cast<std::uintptr_t>(type) >> 4) * 31u;
     CastSlot& slot = slots[(key ^ (key >> 10)) % CAST_SLOTS];

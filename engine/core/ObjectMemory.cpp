@@ -1,5 +1,7 @@
 #include "engine/core/ObjectMemory.h"
 
+#include "engine/core/FixedTls.h"
+
 #include <new>
 
 namespace wob::detail {
@@ -13,13 +15,6 @@ namespace {
 #endif
 #endif
 
-// The engine library is linked with the program, never opened later, so its thread values can
-// sit at a fixed place from the thread pointer (no look-up call per use).
-#if defined(__ELF__) && !defined(__EMSCRIPTEN__)
-#define WOB_FIXED_TLS [[gnu::tls_model("initial-exec")]]
-#else
-#define WOB_FIXED_TLS
-#endif
 
 #if !defined(WOB_OBJECT_MEMORY_FROM_HEAP)
 constexpr size_t STEP = 16;
