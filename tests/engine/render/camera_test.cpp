@@ -236,7 +236,8 @@ TEST_F(RenderModelTest, LongMeshesDrawOnlyThePiecesInSight) {
     // Which of the strip's units (from z) each drawn item covers.
     auto drawn = [&] {
         std::vector<std::pair<int, int>> runs;
-        for (const DrawItem& item : Graphics::Of(engine_).BuildFrame().views.at(0).opaque)
+        const RenderFrame frame = Graphics::Of(engine_).BuildFrame();  // kept: the loop reads into it
+        for (const DrawItem& item : frame.views.at(0).opaque)
             runs.emplace_back(item.firstTriangle / 2, (item.firstTriangle + item.triangleCount) / 2);
         return runs;
     };
