@@ -27,6 +27,10 @@ CC=clang CXX=clang++ cmake -S . -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DWOB_SANITIZE=ON -DWOB_FUZZ=ON -DWOB_BUILD_BENCH=OFF > /dev/null
 skip='^LevelCheck\.'
+# This window test passes, then LeakSanitizer's own thread-stopping tracer crashes at its exit
+# check ("Tracer caught signal 11") while Mesa's software renderer threads are still up; seen
+# in parallel checking runs of the full suite, never alone. The plain suite runs it.
+skip="$skip|^InterfaceRenderTest\.InterfaceCameraDrawsOverTheCanvas\$"
 case "$set_" in
   full)
     cmake --build "$SANITIZE_BUILD" -j "$jobs"
