@@ -28,4 +28,13 @@ inline std::filesystem::path StartFromFirstLaunch(const std::string& tag) {
     return dataDir;
 }
 
+// Undoes StartFromFirstLaunch once the test's engine is gone: no store, no data folder override,
+// nothing loaded, and the scratch folder removed.
+inline void EndFirstLaunch(const std::filesystem::path& dataDir) {
+    Resources::UnloadAll();
+    PlayerPrefs::Use(nullptr);
+    DataFolder::SetOverride({});
+    std::filesystem::remove_all(dataDir);
+}
+
 }  // namespace wob::test

@@ -145,10 +145,7 @@ Played Play(bool zone) {
         for (const Collider* c : run->GetLevel()->GetComponentsInChildren<Collider>(true))
             played.zoneWorked = played.zoneWorked || c->IsSleeping();
     }
-    Resources::UnloadAll();
-    PlayerPrefs::Use(nullptr);
-    DataFolder::SetOverride({});
-    std::filesystem::remove_all(dataDir);
+    test::EndFirstLaunch(dataDir);
     return played;
 }
 

@@ -68,10 +68,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        Resources::UnloadAll();
-        PlayerPrefs::Use(nullptr);
-        DataFolder::SetOverride({});
-        fs::remove_all(dataDir);
+        test::EndFirstLaunch(dataDir);
     }
 
     // Warnings and errors, less the services' own notes about first starts and state changes.

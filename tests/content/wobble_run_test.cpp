@@ -53,10 +53,7 @@ std::vector<float> PlayAndTrace() {
         Input::SetKey(KeyCode::RightArrow, false);
         Input::SetKey(KeyCode::LeftArrow, false);
     }
-    Resources::UnloadAll();
-    PlayerPrefs::Use(nullptr);
-    DataFolder::SetOverride({});
-    std::filesystem::remove_all(dataDir);
+    test::EndFirstLaunch(dataDir);
     return trace;
 }
 

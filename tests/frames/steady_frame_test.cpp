@@ -51,10 +51,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        Resources::UnloadAll();
-        PlayerPrefs::Use(nullptr);
-        DataFolder::SetOverride({});
-        fs::remove_all(dataDir);
+        test::EndFirstLaunch(dataDir);
     }
     void PlayOnAPlainRoad();
     void ExpectSteadyPlay();
