@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +41,21 @@ protected:
     std::vector<uint8_t> pixels_;
     int width_ = 0;
     int height_ = 0;
+};
+
+// While it lives, the display's own events of one type are dropped; the ones the test pushes
+// still arrive. The suite's window tests share one display and run side by side, so other
+// tests' windows open and close at any moment: each new window takes the focus from ours, and
+// the pointer lands in ours or leaves it as the windows over it come and go.
+class DisplayEventsIgnored {
+public:
+    explicit DisplayEventsIgnored(Uint32 type) : type_(type) { SDL_EventState(type_, SDL_IGNORE); }
+    ~DisplayEventsIgnored() { SDL_EventState(type_, SDL_ENABLE); }
+    DisplayEventsIgnored(const DisplayEventsIgnored&) = delete;
+    DisplayEventsIgnored& operator=(const DisplayEventsIgnored&) = delete;
+
+private:
+    Uint32 type_;
 };
 
 float Brightness(const Color& c);

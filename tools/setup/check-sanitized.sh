@@ -7,7 +7,8 @@
 #     full   (default) every program and every test; 30 s of fuzzing a target
 #     quick  for small machines: the libraries, the game and the fuzz targets, and the suites of
 #            what reads outside input (saves and records, the store, content, resources, the
-#            object reader) and the end-to-end runs but the 61-level climb; 15 s a target
+#            object reader), the end-to-end runs but the 61-level climb, and the leak check on a
+#            misplaced thread-local block (tests/sanitizers/tls_block_check.c); 15 s a target
 #   FUZZ_SECONDS=N sets the fuzzing budget (0: none); JOBS=N the parallel jobs (default: nproc);
 #   SANITIZE_BUILD=dir another build folder than build-sanitize.
 # Left out of both: LevelCheck, which proves every shipped level winnable and losable on five
@@ -27,17 +28,13 @@ CC=clang CXX=clang++ cmake -S . -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DWOB_SANITIZE=ON -DWOB_FUZZ=ON -DWOB_BUILD_BENCH=OFF > /dev/null
 skip='^LevelCheck\.'
-# This window test passes, then LeakSanitizer's own thread-stopping tracer crashes at its exit
-# check ("Tracer caught signal 11") while Mesa's software renderer threads are still up; seen
-# in parallel checking runs of the full suite, never alone. The plain suite runs it.
-skip="$skip|^InterfaceRenderTest\.InterfaceCameraDrawsOverTheCanvas\$"
 case "$set_" in
   full)
     cmake --build "$SANITIZE_BUILD" -j "$jobs"
     fuzz="${FUZZ_SECONDS:-30}" ;;
   quick)
     targets=(wobbleway wob_keep_loaded progress_tests engine_storage_tests engine_resources_tests
-             engine_core_tests content_tests e2e_tests)
+             engine_core_tests content_tests e2e_tests tls_block_check wob_tls_block)
     for f in tests/fuzz/*_fuzz.cpp; do
       name=$(basename "$f" _fuzz.cpp)
       targets+=("${name}_fuzzer" "${name}_replay")

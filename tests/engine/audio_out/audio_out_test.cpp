@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -60,9 +61,13 @@ std::shared_ptr<AudioClip> Clip(const std::string& name, float seconds, float am
 }
 
 // The device's output as SDL's disk driver wrote it: signed 16-bit stereo at 44.1 kHz, in
-// real time, so the file holds what a speaker would have played.
+// real time, so the file holds what a speaker would have played. The tests wait for an amount
+// of sound written, never for an amount of time, so a loaded machine that runs the mixing
+// thread late only makes them take longer.
 class SoundOut : public ::testing::Test {
 protected:
+    static constexpr size_t BYTES_PER_SECOND = 44100 * 2 * 2;
+
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         file = (std::filesystem::temp_directory_path() /
@@ -80,13 +85,25 @@ protected:
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
     }
-    // Lets the device play for `ms` of real time with frames running, then closes it and
-    // reads what it wrote, as floats per channel sample.
-    std::vector<float> PlayAndRead(int ms) {
-        for (int t = 0; t < ms; t += 20) {
+    size_t WrittenBytes() const {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        return ec ? 0 : static_cast<size_t>(size);
+    }
+    // Runs frames, 20 ms of real time each, until the device has written `seconds` of sound in
+    // all (or half a minute went by, which the tests' size checks then report).
+    void PlayUntil(double seconds) {
+        const auto bytes = static_cast<size_t>(seconds * BYTES_PER_SECOND);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (WrittenBytes() < bytes && std::chrono::steady_clock::now() < deadline) {
             engine.Frame(0.02f);
             SDL_Delay(20);
         }
+    }
+    // Plays until the device has written `seconds` of sound, then closes it and reads what it
+    // wrote, as floats per channel sample.
+    std::vector<float> PlayAndRead(double seconds) {
+        PlayUntil(seconds);
         SdlAudio::Uninstall(engine);
         std::ifstream in(file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -95,8 +112,33 @@ protected:
             int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
             samples[i] = static_cast<float>(v) / 32767.0f;
         }
+        EXPECT_GE(samples.size() * 2, static_cast<size_t>(seconds * BYTES_PER_SECOND)) << "the device wrote too little";
         return samples;
     }
+    // Holds the device's mixing thread for as long as it lives: what the test starts and stops
+    // meanwhile reaches the output together, in the next buffer mixed.
+    class MixingHeld {
+    public:
+        MixingHeld() {
+            // SDL_mixer keeps its device's id to itself; the test opened exactly one device,
+            // and SDL numbers open devices from 1 to 16.
+            for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
+                if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+                    EXPECT_EQ(device_, 0u) << "more than one sound device is open";
+                    device_ = id;
+                }
+            EXPECT_NE(device_, 0u) << "no sound device plays";
+            if (device_) SDL_LockAudioDevice(device_);
+        }
+        ~MixingHeld() {
+            if (device_) SDL_UnlockAudioDevice(device_);
+        }
+        MixingHeld(const MixingHeld&) = delete;
+        MixingHeld& operator=(const MixingHeld&) = delete;
+
+    private:
+        SDL_AudioDeviceID device_ = 0;
+    };
     static float Peak(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
         float peak = 0;
         for (size_t i = from; i < std::min(to, s.size()); ++i) peak = std::max(peak, std::fabs(s[i]));
@@ -114,15 +156,16 @@ protected:
 };
 
 TEST_F(SoundOut, TwoOneShotsOverlapInsteadOfCuttingEachOther) {
-    // Steady levels rather than tones: the second one-shot may start a mixing buffer after the
-    // first, and two tones out of phase would not simply add up.
+    // Steady levels rather than tones, so the two simply add up.
     auto gem = Clip("gem", 0.3f, 0.3f, 0);
     auto punch = Clip("punch", 0.3f, 0.3f, 0);
-    source->PlayOneShot(gem, 1.0f);
-    source->PlayOneShot(punch, 1.0f);
-    EXPECT_EQ(static_cast<SdlAudio&>(engine.Service<Audio>().Output()).Mixer().ActiveVoices(), 2);
-    std::vector<float> out = PlayAndRead(500);
-    ASSERT_GT(out.size(), 44100u / 2) << "the device wrote too little";
+    {
+        MixingHeld held;  // both start in the same buffer
+        source->PlayOneShot(gem, 1.0f);
+        source->PlayOneShot(punch, 1.0f);
+        EXPECT_EQ(static_cast<SdlAudio&>(engine.Service<Audio>().Output()).Mixer().ActiveVoices(), 2);
+    }
+    std::vector<float> out = PlayAndRead(0.5);
     EXPECT_GT(Loud(out), static_cast<size_t>(0.25 * 44100 * 2));
     // Both sounding at once add up to 0.6; one alone stays at 0.3.
     EXPECT_GT(Loud(out, 0.55f), static_cast<size_t>(0.2 * 44100 * 2));
@@ -135,11 +178,13 @@ TEST_F(SoundOut, OverlappingLoudSoundsNeverReachFullScale) {
     auto first = Clip("DM-CGS-46", 0.3f, 0.8f, 0);
     auto second = Clip("DM-CGS-47", 0.3f, 0.8f, 0);
     auto third = Clip("hit-01", 0.3f, 0.8f, 0);
-    source->PlayOneShot(first, 1.0f);
-    source->PlayOneShot(second, 1.0f);
-    source->PlayOneShot(third, 1.0f);
-    std::vector<float> out = PlayAndRead(500);
-    ASSERT_GT(out.size(), 44100u / 2) << "the device wrote too little";
+    {
+        MixingHeld held;  // all three sound together from their first buffer
+        source->PlayOneShot(first, 1.0f);
+        source->PlayOneShot(second, 1.0f);
+        source->PlayOneShot(third, 1.0f);
+    }
+    std::vector<float> out = PlayAndRead(0.5);
     const float peak = Peak(out);
     EXPECT_GT(peak, 0.8f) << "still loud";
     EXPECT_LE(peak, SdlMixer::LIMIT_CEILING) << "2.4 summed would clip at full scale";
@@ -157,7 +202,7 @@ TEST_F(SoundOut, VolumeScalesAndAMutedSourceIsSilent) {
     auto tone = Clip("DM-CGS-32", 0.3f, 0.8f, 330);
     muted->PlayOneShot(tone, 1.0f);
     source->PlayOneShot(tone, 0.5f);  // 0.8 × 0.5 × 0.5
-    std::vector<float> out = PlayAndRead(500);
+    std::vector<float> out = PlayAndRead(0.5);
     EXPECT_GT(Loud(out), 0u);
     EXPECT_NEAR(Peak(out), 0.2f, 0.02f);
 }
@@ -166,31 +211,35 @@ TEST_F(SoundOut, MusicLoopsUntilStoppedAndAMuteMidwayReachesIt) {
     source->clip = Clip("music", 0.1f, 0.4f, 220);
     source->loop = true;
     source->Play();
-    for (int i = 0; i < 15; ++i) {  // 0.3 s: three times the clip's length
-        engine.Frame(0.02f);
-        SDL_Delay(20);
-    }
+    PlayUntil(0.3);  // three times the clip's length
     EXPECT_TRUE(source->isPlaying());
-    source->mute = true;  // followed by the output in the next frame
-    std::vector<float> out = PlayAndRead(300);
+    source->mute = true;
+    engine.Frame(0.02f);  // the frame that hands the mute to the mixer
+    // Sound mixed before the mute may still be on its way to the file: one buffer in SDL's
+    // thread and one in the file's write buffer, well under a tenth of a second.
+    const size_t muted = WrittenBytes() / 2 + 44100 * 2 / 10;
+    std::vector<float> out = PlayAndRead(static_cast<double>(muted * 2) / BYTES_PER_SECOND + 0.2);
     // Loud for the first stretch, then the muted loop: a quiet tail in the file.
-    const size_t rate = 44100 * 2;
-    EXPECT_NEAR(Peak(out, 0, rate * 3 / 10), 0.4f, 0.03f);
-    EXPECT_LT(Peak(out, out.size() - rate / 10), 0.01f);
+    EXPECT_NEAR(Peak(out, 0, 44100 * 2 * 3 / 10), 0.4f, 0.03f);
+    EXPECT_LT(Peak(out, muted), 0.01f);
 }
 
 TEST_F(SoundOut, PlayRestartsAndStopEndsTheSourcesSound) {
     source->clip = Clip("hit-01", 1.0f, 0.5f, 440);
-    source->Play();
-    source->Play();  // restarts on the same voice, never a second copy
-    SdlMixer& mixer = static_cast<SdlAudio&>(engine.Service<Audio>().Output()).Mixer();
-    EXPECT_EQ(mixer.ActiveVoices(), 1);
-    source->PlayOneShot(source->clip, 1.0f);
-    EXPECT_EQ(mixer.ActiveVoices(), 2);
-    source->Stop();
-    EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(mixer.ActiveVoices(), 0);
-    std::vector<float> out = PlayAndRead(200);
+    {
+        // No buffer is mixed between the plays and the stop, so nothing of them may sound.
+        MixingHeld held;
+        source->Play();
+        source->Play();  // restarts on the same voice, never a second copy
+        SdlMixer& mixer = static_cast<SdlAudio&>(engine.Service<Audio>().Output()).Mixer();
+        EXPECT_EQ(mixer.ActiveVoices(), 1);
+        source->PlayOneShot(source->clip, 1.0f);
+        EXPECT_EQ(mixer.ActiveVoices(), 2);
+        source->Stop();
+        EXPECT_FALSE(source->isPlaying());
+        EXPECT_EQ(mixer.ActiveVoices(), 0);
+    }
+    std::vector<float> out = PlayAndRead(0.2);
     EXPECT_LT(Peak(out), 0.01f);
 }
 
@@ -204,7 +253,7 @@ TEST_F(SoundOut, AClipWithNothingToPlayWarnsOnceAndStaysSilent) {
     EXPECT_EQ(Log::Count("broken has no samples"), 1u);
     EXPECT_EQ(Log::Count("odd has no samples"), 1u);
     EXPECT_FALSE(source->isPlaying());
-    std::vector<float> out = PlayAndRead(100);
+    std::vector<float> out = PlayAndRead(0.1);
     EXPECT_LT(Peak(out), 0.01f);
 }
 

@@ -118,7 +118,11 @@ TEST(Application, TheDefaultOpenerPassesTheAddressAsOneArgument) {
     const bool started = Application::OpenURL(url);
     setenv("PATH", saved.c_str(), 1);
     ASSERT_TRUE(started);
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The opener runs on its own; a loaded machine (the sanitizers, a parallel suite) may take
+    // seconds to start a shell, so the wait is long and ends as soon as the file is there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(out)) << "the fake xdg-open never ran";
     EXPECT_EQ(ReadFile(out), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists(dir / "PWNED")) << "nothing in the address was run by a shell";

@@ -40,8 +40,9 @@ class WindowEventsTest : public WindowTest {};
 TEST_F(WindowEventsTest, MinimiseAndFocusLossPauseOnceAndResumeOnce) {
     OpenWindow(200, 300);
     auto* probe = GameObject::Create("Probe")->AddComponent<PauseProbe>();
+    // Only the pushed focus changes count: another test's window opening takes the focus.
+    DisplayEventsIgnored windowEvents(SDL_WINDOWEVENT);
     backend_->RunFrame(*engine_);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // whatever the window system sent on opening
 
     PushWindowEvent(backend_->Window(), SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(backend_->Window(), SDL_WINDOWEVENT_MINIMIZED);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "support/WindowFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -36,7 +37,9 @@ TEST(WindowModules, PlugInOnOpenFeedInputAndLetGoOnClose) {
         EXPECT_NE(dynamic_cast<SdlDebug*>(engine.Service<DebugUi>().Output()), nullptr);
         EXPECT_NE(dynamic_cast<SdlHaptics*>(&engine.Service<Haptics>().Output()), nullptr);
 
-        // The display's own events (the pointer entering the new window) come first.
+        // Only the click below may move the pointer: the display's own motions (the pointer
+        // under a window that opened or closed) could come at any moment, after it too.
+        test::DisplayEventsIgnored motions(SDL_MOUSEMOTION);
         ASSERT_TRUE(backend.RunFrame(engine));
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
