@@ -65,6 +65,78 @@ float FogHidesBeyond(const CameraView& v) {
     return RenderSettings::FullFogDistance();
 }
 
+// The most pixels a unit of length covers at a point of the view. Through a perspective view a
+// unit `distance` away covers f / distance pixels on the axis and up to 1 + tan² of the angle
+// off the axis times that away from it (at most at the view's corners).
+struct ScreenScale {
+    float focal = 0.0f;         // perspective: pixels of a unit one unit away on the axis
+    float widest = 1.0f;        // 1 + tan² of the corners' angle off the axis
+    float orthographic = 0.0f;  // otherwise: pixels of a unit anywhere
+    const Matrix4x4* view = nullptr;
+    ScreenScale(const Matrix4x4& projection, const Matrix4x4& worldToCamera, int height) : view(&worldToCamera) {
+        const float halfHeight = 0.5f * static_cast<float>(height);
+        const float sx = projection.m[0], sy = projection.m[5];
+        if (projection.m[11] != 0.0f && sx != 0.0f && sy != 0.0f) {
+            focal = std::fabs(sy) * halfHeight;
+            widest = 1.0f + 1.0f / (sx * sx) + 1.0f / (sy * sy);
+        } else {
+            orthographic = std::fabs(sy) * halfHeight;
+        }
+    }
+    // At `distance` from the camera, toward the world point `toward`.
+    float PerUnit(float distance, const Vector3& toward) const {
+        if (focal == 0.0f) return orthographic;
+        if (distance <= 0.0f) return std::numeric_limits<float>::infinity();
+        const Vector3 c = view->MultiplyPoint3x4(toward);
+        const float depth = std::fabs(c.z);
+        const float off = depth > 1e-6f ? std::min(widest, 1.0f + (c.x * c.x + c.y * c.y) / (depth * depth)) : widest;
+        return focal * off / distance;
+    }
+};
+
+// The longest a unit of the mesh becomes in the world under `model`.
+float LargestScale(const Matrix4x4& model) {
+    float most = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        most = std::max(most, Vector3(model.m[4 * c], model.m[4 * c + 1], model.m[4 * c + 2]).SqrMagnitude());
+    return std::sqrt(most);
+}
+
+// The coarsest of the mesh's simpler forms whose error shows as less than
+// `Graphics::LOD_PIXELS` of a pixel: its size on screen times what the fog leaves of it
+// (`fogFades`: the fog fades into what lies behind), so a far, fogged shape may stray more.
+const Mesh* DrawnForm(const Mesh& mesh, const Matrix4x4& model, const Bounds& bounds, const Vector3& camera,
+                      const ScreenScale& screen, bool fogFades) {
+    const std::vector<Mesh::Lod>& lods = mesh.Lods();
+    if (lods.empty()) return &mesh;
+    const float distance = std::sqrt(SqrDistanceTo(bounds, camera));
+    float shows = LargestScale(model) * screen.PerUnit(distance, bounds.center);
+    if (fogFades) shows *= RenderSettings::FogFactor(distance);
+    for (auto it = lods.rbegin(); it != lods.rend(); ++it)
+        if (it->mesh && (it->error <= 0.0f || it->error * shows < Graphics::LOD_PIXELS)) return it->mesh.get();
+    return &mesh;
+}
+
+// A box sure to hold a 3D text however its block sits on its point: every character taken as
+// one and a half lines wide (wider than any glyph), every byte as a character.
+Bounds TextReach(const TextMesh& t, const Matrix4x4& model) {
+    size_t longest = 0, line = 0, lines = 1;
+    for (char c : t.text) {
+        if (c == '\n') {
+            ++lines;
+            line = 0;
+        } else {
+            longest = std::max(longest, ++line);
+        }
+    }
+    const float h = t.LineHeight();
+    const float width = 1.5f * h * static_cast<float>(longest);
+    const float height = h * (std::fabs(t.lineSpacing) * static_cast<float>(lines - 1) + 1.5f);
+    const float reach = std::fabs(LargestScale(model) * std::sqrt(width * width + height * height));
+    const Vector4 origin = model.GetColumn(3);
+    return Bounds(Vector3(origin.x, origin.y, origin.z), Vector3::one * (2.0f * reach));
+}
+
 }  // namespace
 
 Graphics::Graphics(Engine& engine) : engine_(engine) {
@@ -99,6 +171,7 @@ void Graphics::BuildView(const Camera& camera, CameraView& v) const {
     // Past the fog's wall nothing of a surface is left: it would be drawn in the very colour
     // already behind it.
     auto hidden = [&](const Bounds& b) { return SqrDistanceTo(b, v.position) > fogWall * fogWall; };
+    const ScreenScale screen(v.projection, v.view, v.height);
 
     std::vector<Bounds>& casters = castersScratch_;
     std::vector<Bounds>& grounds = groundsScratch_;
@@ -109,8 +182,8 @@ void Graphics::BuildView(const Camera& camera, CameraView& v) const {
     for (Renderer* r : renderers.Items()) {
         if (!Drawable(r) || !camera.DrawsLayer(r->gameObject().Layer())) continue;
         auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
-        const Mesh* mesh = meshRenderer ? meshRenderer->GetMesh() : nullptr;
-        if (!mesh || mesh->VertexCount() == 0) continue;
+        const Mesh* fullMesh = meshRenderer ? meshRenderer->GetMesh() : nullptr;
+        if (!fullMesh || fullMesh->VertexCount() == 0) continue;
         const Bounds bounds = r->WorldBounds();
         if (!frustum.Overlaps(bounds)) {
             // A caster just out of sight can still throw its shadow into view; the road under it
@@ -121,6 +194,7 @@ void Graphics::BuildView(const Camera& camera, CameraView& v) const {
         // Something in the fog still carries a shadow or is the ground one lands on.
         const bool drawn = !hidden(bounds);
         const Matrix4x4& model = r->transform().LocalToWorldMatrix();
+        const Mesh* mesh = drawn ? DrawnForm(*fullMesh, model, bounds, v.position, screen, std::isfinite(fogWall)) : fullMesh;
         const float distance = Vector3::Distance(bounds.center, v.position);
         bool opaqueDrawn = false;
         const int subMeshes = std::min(mesh->SubMeshCount(), static_cast<int>(r->materials.size()));
@@ -172,10 +246,13 @@ void Graphics::BuildView(const Camera& camera, CameraView& v) const {
 
     for (TextMesh* t : texts.Items()) {
         if (!Drawable(t) || !t->Visible() || !camera.DrawsLayer(t->gameObject().Layer())) continue;
+        const Matrix4x4& model = t->transform().LocalToWorldMatrix();
+        const Bounds reach = TextReach(*t, model);
+        if (!frustum.Overlaps(reach) || hidden(reach)) continue;
         DrawItem item;
         item.kind = DrawItem::Kind::Text;
         item.text = t;
-        item.model = t->transform().LocalToWorldMatrix();
+        item.model = model;
         item.distance = Vector3::Distance(t->transform().Position(), v.position);
         item.queue = Material::QUEUE_TRANSPARENT;
         item.order = order++;

@@ -152,6 +152,10 @@ public:
 class Graphics final : public EngineService {
 public:
     static constexpr int UI_LAYER = 5;
+    // A mesh's simpler form (`Mesh::Lods`) is drawn while it strays from the mesh by less than
+    // this share of a pixel on screen (more where the fog fades it): its outline and shading
+    // stay as they were.
+    static constexpr float LOD_PIXELS = 0.1f;
 
     explicit Graphics(Engine& engine);
     ~Graphics() override;

@@ -8,26 +8,31 @@ namespace wob {
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);
+    lods_.clear();
     ++version_;
 }
 
 void Mesh::SetNormals(std::vector<Vector3> normals) {
     normals_ = std::move(normals);
+    lods_.clear();
     ++version_;
 }
 
 void Mesh::SetUv(std::vector<Vector2> uv) {
     uv_ = std::move(uv);
+    lods_.clear();
     ++version_;
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
     colors_ = std::move(colors);
+    lods_.clear();
     ++version_;
 }
 
 void Mesh::SetSubMeshCount(int count) {
     subMeshes_.resize(static_cast<size_t>(std::max(1, count)));
+    lods_.clear();
     ++version_;
 }
 
@@ -43,6 +48,7 @@ void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
     }
     if (static_cast<size_t>(subMesh) >= subMeshes_.size()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
+    lods_.clear();
     closed = false;
     ++version_;
 }
@@ -112,6 +118,7 @@ void Mesh::RecalculateNormals() {
         if (v == Vector3::zero) v = Vector3::up;
     }
     normals_ = std::move(sum);
+    lods_.clear();
     ++version_;
 }
 
@@ -135,6 +142,7 @@ void Mesh::Clear() {
     uv_.clear();
     colors_.clear();
     subMeshes_.assign(1, {});
+    lods_.clear();
     closed = false;
     bounds_ = Bounds();
     ++version_;

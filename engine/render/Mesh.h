@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,13 +51,25 @@ public:
     // seen from one end). Empty for sub-meshes of fewer than `PIECES_FROM` triangles. Worked out
     // on first use after each change.
     static constexpr int PIECE_TRIANGLES = 128;
-    static constexpr int PIECES_FROM = 1024;
+    static constexpr int PIECES_FROM = 512;
     struct Piece {
         int firstTriangle = 0;
         int triangleCount = 0;
         Bounds bounds;
     };
     const std::vector<Piece>& Pieces(int subMesh) const;
+
+    // Simpler forms of this mesh, finest first, for drawing it small: a camera draws the
+    // coarsest whose `error` (the farthest its surface lies from this mesh's, in this mesh's
+    // units) covers less than `Graphics::LOD_PIXELS` of a pixel where the mesh is; an error of 0
+    // is the same shape in fewer triangles, drawn always. Each has this mesh's sub-meshes, so
+    // the materials fit. Any change to this mesh drops them, as they would no longer match.
+    struct Lod {
+        float error = 0.0f;
+        std::shared_ptr<const Mesh> mesh;
+    };
+    void SetLods(std::vector<Lod> lods) { lods_ = std::move(lods); }
+    const std::vector<Lod>& Lods() const { return lods_; }
 
     // Smooth normals: each vertex gets the normalised sum of the area-weighted normals of the
     // triangles that use it. Vertices shared by no triangle get up (0, 1, 0).
@@ -83,6 +96,7 @@ private:
     std::vector<Color> colors_;
     std::vector<std::vector<int>> subMeshes_{std::vector<int>{}};
     Bounds bounds_;
+    std::vector<Lod> lods_;
     mutable std::vector<std::vector<Piece>> pieces_;
     mutable unsigned piecesVersion_ = 0;
     unsigned version_ = 1;

@@ -30,9 +30,14 @@ struct Builder {
         return static_cast<int>(v.size()) - 1;
     }
     void Tri(int a, int b, int c) {
-        const Vector3 face = Vector3::Cross(v[static_cast<size_t>(b)] - v[static_cast<size_t>(a)],
-                                            v[static_cast<size_t>(c)] - v[static_cast<size_t>(a)]);
-        if (face.SqrMagnitude() < 1e-14f) return;
+        const Vector3 ab = v[static_cast<size_t>(b)] - v[static_cast<size_t>(a)];
+        const Vector3 ac = v[static_cast<size_t>(c)] - v[static_cast<size_t>(a)];
+        const Vector3 bc = v[static_cast<size_t>(c)] - v[static_cast<size_t>(b)];
+        const Vector3 face = Vector3::Cross(ab, ac);
+        // Two corners at one place (a pole, up to rounding) make a sliver that covers nothing.
+        const float shortest = std::min({ab.SqrMagnitude(), ac.SqrMagnitude(), bc.SqrMagnitude()});
+        const float longest = std::max({ab.SqrMagnitude(), ac.SqrMagnitude(), bc.SqrMagnitude()});
+        if (face.SqrMagnitude() < 1e-14f || shortest < 1e-10f * longest) return;
         const Vector3 want = n[static_cast<size_t>(a)] + n[static_cast<size_t>(b)] + n[static_cast<size_t>(c)];
         if (Vector3::Dot(face, want) < 0.0f) std::swap(b, c);
         tri.insert(tri.end(), {a, b, c});
@@ -94,6 +99,32 @@ void AddDisc(Builder& b, float radius, float y, float up, int segments) {
 }
 
 float Positive(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
+
+// How far a chord of a circle of `radius` spanning a `step` angle lies inside the circle.
+float Sagitta(float radius, float step) { return radius * (1.0f - std::cos(step * 0.5f)); }
+
+// Simpler forms of a round shape for far away: `make(k)` builds it with its counts divided by
+// √2 k times (the shape keeping its own floors), and `error(k)` says how far that form's surface
+// strays from the true round one at most, which bounds how far it strays from the full form.
+// A form is kept when it has at most three quarters of the triangles of the one before.
+template <class Make, class Error>
+void AddLods(Mesh& full, Make make, Error error) {
+    std::vector<Mesh::Lod> lods;
+    size_t last = full.GetTriangles(0).size();
+    for (int k = 1; k <= 6; ++k) {
+        std::shared_ptr<Mesh> form = make(k);
+        const size_t triangles = form->GetTriangles(0).size();
+        if (triangles * 4 > last * 3) continue;
+        last = triangles;
+        form->name = full.name + " (simpler)";
+        lods.push_back({error(k), std::move(form)});
+    }
+    full.SetLods(std::move(lods));
+}
+
+int Fewer(int count, int k, int floor) {
+    return std::max(floor, static_cast<int>(std::lround(static_cast<float>(count) * std::pow(0.5f, 0.5f * static_cast<float>(k)))));
+}
 
 }  // namespace
 
@@ -251,13 +282,38 @@ std::shared_ptr<Mesh> FromRecipe(const std::string& recipe, const std::string& c
         const float x = arg(0, 1.0f);
         mesh = Box({x, arg(1, x), arg(2, x)});
     } else if (shape == "sphere") {
-        mesh = Sphere(arg(0, 0.5f), count(1, 24), count(2, 16));
+        const float r = Positive(arg(0, 0.5f), 0.5f);
+        const int segments = count(1, 24), rings = count(2, 16);
+        mesh = Sphere(r, segments, rings);
+        auto seg = [&](int k) { return Fewer(segments, k, 6); };
+        auto ring = [&](int k) { return Fewer(rings, k, 4); };
+        AddLods(*mesh, [&](int k) { return Sphere(r, seg(k), ring(k)); },
+                [&](int k) { return Sagitta(r, Mathf::PI * 2.0f / seg(k)) + Sagitta(r, Mathf::PI / ring(k)); });
     } else if (shape == "capsule") {
-        mesh = Capsule(arg(0, 0.5f), arg(1, 2.0f), count(2, 24), count(3, 6));
+        const float r = Positive(arg(0, 0.5f), 0.5f), height = arg(1, 2.0f);
+        const int segments = count(2, 24), capRings = count(3, 6);
+        mesh = Capsule(r, height, segments, capRings);
+        auto seg = [&](int k) { return Fewer(segments, k, 6); };
+        auto ring = [&](int k) { return Fewer(capRings, k, 2); };
+        AddLods(*mesh, [&](int k) { return Capsule(r, height, seg(k), ring(k)); },
+                [&](int k) { return Sagitta(r, Mathf::PI * 2.0f / seg(k)) + Sagitta(r, Mathf::PI * 0.5f / ring(k)); });
     } else if (shape == "cylinder") {
-        mesh = Cylinder(arg(0, 0.5f), arg(1, 2.0f), count(2, 24));
+        const float r = Positive(arg(0, 0.5f), 0.5f), height = arg(1, 2.0f);
+        const int segments = count(2, 24);
+        mesh = Cylinder(r, height, segments);
+        auto seg = [&](int k) { return Fewer(segments, k, 6); };
+        AddLods(*mesh, [&](int k) { return Cylinder(r, height, seg(k)); },
+                [&](int k) { return Sagitta(r, Mathf::PI * 2.0f / seg(k)); });
     } else if (shape == "torus") {
-        mesh = Torus(arg(0, 0.5f), arg(1, 0.2f), count(2, 32), count(3, 12));
+        const float major = Positive(arg(0, 0.5f), 0.5f), minor = Positive(arg(1, 0.2f), 0.2f);
+        const int segments = count(2, 32), sides = count(3, 12);
+        mesh = Torus(major, minor, segments, sides);
+        auto seg = [&](int k) { return Fewer(segments, k, 6); };
+        auto side = [&](int k) { return Fewer(sides, k, 4); };
+        AddLods(*mesh, [&](int k) { return Torus(major, minor, seg(k), side(k)); },
+                [&](int k) {
+                    return Sagitta(major + minor, Mathf::PI * 2.0f / seg(k)) + Sagitta(minor, Mathf::PI * 2.0f / side(k));
+                });
     } else if (shape == "plane") {
         const float w = arg(0, 10.0f);
         mesh = Plane(w, arg(1, w), count(2, 10));

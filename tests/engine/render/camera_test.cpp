@@ -18,6 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
 
 namespace wob {
 namespace {
@@ -260,6 +261,100 @@ TEST_F(RenderModelTest, LongMeshesDrawOnlyThePiecesInSight) {
     for (Vector3& v : vertices) v.x += 1000;
     strip->SetVertices(vertices);
     EXPECT_TRUE(drawn().empty());
+}
+
+// A shape far enough that its simpler form strays by less than a fraction of a pixel is drawn
+// with that form: coarser with distance and with fog, finer when bigger or on a larger screen.
+TEST_F(RenderModelTest, SmallOrFoggedShapesDrawTheirSimplerForms) {
+    const std::shared_ptr<Mesh> ball = Meshes::FromRecipe("proc:sphere:0.5");
+    ASSERT_GE(ball->Lods().size(), 3u);
+    MeshRenderer* r = MakeRenderer("Ball", {0, 0, 0});
+    r->GetComponent<MeshFilter>()->mesh = ball;
+    Camera* cam = MakeCamera({0, 0, 0}, Quaternion::identity);
+    cam->farClipPlane = 2000;
+    cam->clearFlags = CameraClearFlags::Skybox;
+    // Which form is drawn at `z`: -1 the mesh itself, else its place in the simpler forms.
+    auto form = [&](float z) {
+        r->transform().SetPosition({0, 0, z});
+        const RenderFrame f = Graphics::Of(engine_).BuildFrame();
+        const auto& items = f.views.at(0).opaque;
+        if (items.size() != 1 || items[0].renderer != r) return -100;
+        if (items[0].mesh == ball.get()) return -1;
+        for (size_t k = 0; k < ball->Lods().size(); ++k)
+            if (items[0].mesh == ball->Lods()[k].mesh.get()) return static_cast<int>(k);
+        return -200;
+    };
+    EXPECT_EQ(form(3), -1) << "near: the shape itself";
+    std::vector<int> byDistance;
+    for (float z : {3.0f, 30.0f, 100.0f, 300.0f, 1000.0f}) byDistance.push_back(form(z));
+    EXPECT_TRUE(std::is_sorted(byDistance.begin(), byDistance.end()));
+    EXPECT_EQ(byDistance.back(), static_cast<int>(ball->Lods().size()) - 1) << "far: the coarsest";
+    EXPECT_GT(byDistance[3], -1);
+
+    const int at300 = form(300);
+    r->transform().SetLocalScale(Vector3::one * 10.0f);
+    EXPECT_LT(form(300), at300) << "ten times bigger: finer";
+    r->transform().SetLocalScale(Vector3::one);
+    Screen::SetSize(1080, 1920);
+    EXPECT_LT(form(300), at300) << "twice the pixels: finer";
+    Screen::SetSize(540, 960);
+    EXPECT_EQ(form(300), at300);
+
+    const int at30 = form(30), at140 = form(140);
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 80;
+    RenderSettings::fogEndDistance = 150;
+    EXPECT_GT(form(140), at140) << "mostly fogged: coarser";
+    EXPECT_EQ(form(30), at30) << "before the fog, as without";
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0.9f, 0.9f, 0.9f, 1.0f);
+    EXPECT_EQ(form(140), at140) << "fog that stands out from what is behind hides no detail";
+
+    // A form with no error (the same shape in fewer triangles) is drawn however near.
+    auto same = std::make_shared<Mesh>(*Meshes::Box());
+    auto fewer = Meshes::Box();
+    same->SetLods({{0.0f, fewer}});
+    r->GetComponent<MeshFilter>()->mesh = same;
+    r->transform().SetPosition({0, 0, 2});
+    const RenderFrame f = Graphics::Of(engine_).BuildFrame();
+    ASSERT_EQ(f.views.at(0).opaque.size(), 1u);
+    EXPECT_EQ(f.views[0].opaque[0].mesh, fewer.get());
+}
+
+// 3D texts are left out like meshes: out of the view, or past the fog's end.
+TEST_F(RenderModelTest, TextsOutOfSightOrPastTheFogAreLeftOut) {
+    Camera* cam = MakeCamera({0, 0, 0}, Quaternion::identity);
+    cam->farClipPlane = 1000;
+    cam->clearFlags = CameraClearFlags::Skybox;
+    auto text = [](const std::string& name, const Vector3& at, const std::string& words, TextAnchor anchor) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(at);
+        auto* t = go->AddComponent<TextMesh>();
+        t->text = words;
+        t->anchor = anchor;
+        return t;
+    };
+    text("Ahead", {0, 0, 20}, "GO", TextAnchor::MiddleCenter);
+    text("Behind", {0, 0, -20}, "GO", TextAnchor::MiddleCenter);
+    text("Far left", {-200, 0, 20}, "GO", TextAnchor::MiddleCenter);
+    // Its point is out of the view, its words reach into it.
+    text("Reaching in", {-14, 0, 20}, "A LONG LINE", TextAnchor::MiddleLeft);
+    text("In the fog", {0, 0, 120}, "GO", TextAnchor::MiddleCenter);
+    text("Past the fog", {0, 0, 200}, "GO", TextAnchor::MiddleCenter);
+    auto drawn = [&] {
+        std::vector<std::string> names;
+        const RenderFrame f = Graphics::Of(engine_).BuildFrame();
+        for (const DrawItem& i : f.views.at(0).blended) names.push_back(i.text->gameObject().Name());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"Ahead", "In the fog", "Past the fog", "Reaching in"}));
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 80;
+    RenderSettings::fogEndDistance = 150;
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"Ahead", "In the fog", "Reaching in"}));
 }
 
 TEST(RenderSettingsFog, FullFogLeavesLessThanHalfAColourStep) {

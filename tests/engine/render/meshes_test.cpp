@@ -1,7 +1,9 @@
 // Procedural meshes, mesh bookkeeping and recipe strings, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -19,6 +21,7 @@ struct ShapeCase {
     int indices;
     Vector3 size;     // of the bounds
     bool closed = true;
+    bool sized = true;  // false: only within a box of `size` round the origin (a coarse round shape)
 };
 
 // A closed surface: with vertices at one place taken as one (seams, poles), every edge is
@@ -64,9 +67,16 @@ void ExpectWellFormed(const ShapeCase& c) {
     if (c.indices >= 0) {
         EXPECT_EQ(static_cast<int>(tri.size()), c.indices);
     }
-    EXPECT_TRUE(m.GetBounds().Size() == c.size) << m.GetBounds().Size().x << " " << m.GetBounds().Size().y << " "
-                                                 << m.GetBounds().Size().z;
-    EXPECT_TRUE(m.GetBounds().center == Vector3::zero);
+    if (c.sized) {
+        const Vector3 size = m.GetBounds().Size();
+        EXPECT_TRUE(size == c.size) << size.x << " " << size.y << " " << size.z;
+        EXPECT_TRUE(m.GetBounds().center == Vector3::zero);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(m.GetBounds().Min()[i], -0.5f * c.size[i] - 1e-5f);
+            EXPECT_LE(m.GetBounds().Max()[i], 0.5f * c.size[i] + 1e-5f);
+        }
+    }
     EXPECT_EQ(m.closed, c.closed);
     if (c.closed) ExpectWatertight(m);
 }
@@ -129,6 +139,66 @@ TEST(Mesh, BookkeepingFollowsChanges) {
     // A copy is a separate mesh for the GPU caches.
     Mesh copy = m;
     EXPECT_NE(copy.Id(), m.Id());
+}
+
+// Round recipes carry simpler forms for far away, each with at most three quarters of the
+// triangles of the one before, each as well formed as the shape itself, and each no farther from
+// the true round surface than its error says (measured at the middles of its triangles and
+// edges, where a flat face strays most) nor much nearer, so the error is no needless brake.
+TEST(MeshSpecs, RoundRecipesCarrySimplerFormsWithinTheirError) {
+    struct RoundCase {
+        const char* recipe;
+        std::function<float(const Vector3&)> depth;  // how far a point lies from the true surface
+        Vector3 size;
+    };
+    auto radial = [](const Vector3& p) { return std::sqrt(p.x * p.x + p.z * p.z); };
+    const RoundCase cases[] = {
+        {"proc:sphere:2", [](const Vector3& p) { return std::fabs(2.0f - p.Magnitude()); }, {4, 4, 4}},
+        {"proc:capsule:0.5,3,20,6",
+         [](const Vector3& p) {
+             const float y = std::clamp(p.y, -1.0f, 1.0f);
+             return std::fabs(0.5f - Vector3(p.x, p.y - y, p.z).Magnitude());
+         },
+         {1, 3, 1}},
+        {"proc:cylinder:1,2", [&](const Vector3& p) { return std::min(std::fabs(1.0f - radial(p)), std::fabs(1.0f - std::fabs(p.y))); }, {2, 2, 2}},
+        {"proc:torus:1,0.25", [&](const Vector3& p) { return std::fabs(0.25f - std::hypot(radial(p) - 1.0f, p.y)); }, {2.5f, 0.5f, 2.5f}},
+    };
+    for (const RoundCase& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        const auto full = Meshes::FromRecipe(c.recipe);
+        ASSERT_TRUE(full);
+        ASSERT_GE(full->Lods().size(), 2u);
+        size_t triangles = full->GetTriangles(0).size();
+        float error = 0.0f;
+        for (const Mesh::Lod& lod : full->Lods()) {
+            const Mesh& m = *lod.mesh;
+            ExpectWellFormed({c.recipe, std::const_pointer_cast<Mesh>(lod.mesh), -1, -1, c.size, true, false});
+            EXPECT_EQ(m.SubMeshCount(), full->SubMeshCount());
+            EXPECT_LE(m.GetTriangles(0).size(), triangles * 3 / 4);
+            EXPECT_GT(lod.error, error);
+            triangles = m.GetTriangles(0).size();
+            error = lod.error;
+            float deepest = 0.0f;
+            const auto& tri = m.GetTriangles(0);
+            for (size_t t = 0; t < tri.size(); t += 3) {
+                const Vector3 a = m.Vertices()[tri[t]], b = m.Vertices()[tri[t + 1]], d = m.Vertices()[tri[t + 2]];
+                for (const Vector3& p : {(a + b + d) / 3.0f, (a + b) * 0.5f, (b + d) * 0.5f, (d + a) * 0.5f})
+                    deepest = std::max(deepest, c.depth(p));
+            }
+            EXPECT_LE(deepest, lod.error * 1.001f);
+            EXPECT_GE(deepest, lod.error * 0.35f);
+        }
+    }
+    // Flat shapes have nothing simpler; a form that would not be simpler is left out.
+    EXPECT_TRUE(Meshes::FromRecipe("proc:box")->Lods().empty());
+    EXPECT_TRUE(Meshes::FromRecipe("proc:plane")->Lods().empty());
+    EXPECT_TRUE(Meshes::FromRecipe("proc:sphere:0.38,6,4")->Lods().empty());
+
+    // Any change to a mesh drops its simpler forms; a copy keeps them until it changes.
+    Mesh copy = *Meshes::FromRecipe("proc:sphere:2");
+    EXPECT_FALSE(copy.Lods().empty());
+    copy.SetVertices(copy.Vertices());
+    EXPECT_TRUE(copy.Lods().empty());
 }
 
 TEST(MeshSpecs, BuildSharedMeshesAndRejectBadOnes) {

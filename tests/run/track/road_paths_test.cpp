@@ -240,6 +240,56 @@ TEST_F(RoadPaths, MeshIsASlabWithTopSidesAndAnOpenUndersideAndFarEnd) {
     }
 }
 
+// The road is drawn through the samples that bend it: each straight stretch is one slab
+// segment, and the slab drawn is the one meshed, sample for sample.
+TEST_F(RoadPaths, DrawnFormIsTheSameSlabThroughFewerSamples) {
+    GroupPath* straight = Road({Vector3(0, 0, 0), Vector3(0, 0, 30)});
+    straight->CreateRoad();
+    const Mesh& line = *straight->meshFilter->SharedMesh();
+    ASSERT_EQ(line.Lods().size(), 1u);
+    EXPECT_EQ(line.Lods()[0].error, 0.0f) << "drawn however near";
+    EXPECT_EQ(line.Lods()[0].mesh->VertexCount(), 8 * 2 + 4) << "a straight road is one segment";
+
+    GroupPath* road = Road({Vector3(0, 0, 0), Vector3(0, 0, 40), Vector3(30, 0, 40), Vector3(30, 8, 80)});
+    road->CreateRoad();
+    const Mesh& full = *road->meshFilter->SharedMesh();
+    ASSERT_EQ(full.Lods().size(), 1u);
+    const Mesh& drawn = *full.Lods()[0].mesh;
+    const int n = static_cast<int>(road->EvenlySpacedPoints().size());
+    const int kept = (drawn.VertexCount() - 4) / 8;
+    ASSERT_EQ(drawn.SubMeshCount(), full.SubMeshCount());
+    EXPECT_LT(kept, n / 2) << "the straight stretches lose their inner samples";
+    EXPECT_GT(kept, 20) << "the corners keep theirs";
+    EXPECT_EQ(drawn.GetTriangles(0).size(), static_cast<size_t>(6 * (kept - 1) + 6));
+    EXPECT_EQ(drawn.GetTriangles(1).size(), static_cast<size_t>(12 * (kept - 1) + 6));
+
+    // Each drawn sample is a meshed one; the meshed samples between two drawn ones lie on the
+    // segment joining them, with the same normals and the texture running on evenly.
+    const auto& fv = full.Vertices();
+    const auto& dv = drawn.Vertices();
+    std::vector<int> samples;
+    for (int j = 0, i = 0; j < kept; ++j) {
+        while (i < n && (fv[8 * i] - dv[8 * j]).SqrMagnitude() > 1e-10f) ++i;
+        ASSERT_LT(i, n) << "drawn sample " << j << " is no meshed sample";
+        samples.push_back(i);
+    }
+    EXPECT_EQ(samples.front(), 0);
+    EXPECT_EQ(samples.back(), n - 1);
+    for (int j = 0; j + 1 < kept; ++j) {
+        const int a = samples[j], b = samples[j + 1];
+        for (int i = a; i <= b; ++i) {
+            const float t = static_cast<float>(i - a) / static_cast<float>(b - a);
+            for (int k = 0; k < 8; ++k) {
+                ExpectNear(fv[8 * i + k], Vector3::Lerp(dv[8 * j + k], dv[8 * (j + 1) + k], t), 2e-3f);
+                if (i > a && i < b) ExpectNear(full.Normals()[8 * i + k], drawn.Normals()[8 * j + k], 1e-3f);
+            }
+            EXPECT_NEAR(full.Uv()[8 * i].y, drawn.Uv()[8 * j].y + t * (drawn.Uv()[8 * (j + 1)].y - drawn.Uv()[8 * j].y), 1e-6f);
+        }
+    }
+    ExpectNear(drawn.GetBounds().Min(), full.GetBounds().Min(), 2e-3f);
+    ExpectNear(drawn.GetBounds().Max(), full.GetBounds().Max(), 2e-3f);
+}
+
 TEST_F(RoadPaths, RoadWithoutItsOwnLookGetsALightTopAndDarkerSides) {
     GroupPath* road = Road({Vector3(0, 0, 0), Vector3(0, 0, 10)});
     road->CreateRoad();
