@@ -12,6 +12,7 @@ namespace wob {
 
 namespace {
 constexpr int kPadding = 1;
+constexpr int kClearRows = 32;  // a band of an empty page cleared at once
 }  // namespace
 
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
@@ -62,6 +63,8 @@ void DecodeUtf8(const std::string& text, std::vector<uint32_t>& out) {
     }
 }
 
+static_assert(GlyphPages::PAGE_SIDE % kClearRows == 0, "the bands cover the page");
+
 GlyphPages::~GlyphPages() {
     for (auto& p : pages_)
         if (p.texture) glDeleteTextures(1, &p.texture);
@@ -88,10 +91,14 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
     Page fresh;
     glGenTextures(1, &fresh.texture);
     glBindTexture(GL_TEXTURE_2D, fresh.texture);
-    // One byte a pixel: the coverage, which the sprite shader reads as alpha over white.
-    std::vector<uint8_t> clear(static_cast<size_t>(PAGE_SIDE) * PAGE_SIDE, 0);
+    // One byte a pixel: the coverage, which the sprite shader reads as alpha over white. The
+    // page starts empty (the padding between glyphs is sampled), cleared a band at a time so
+    // the clearing takes no page-sized buffer of its own.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PAGE_SIDE, PAGE_SIDE, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PAGE_SIDE, PAGE_SIDE, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    const std::vector<uint8_t> clear(static_cast<size_t>(PAGE_SIDE) * kClearRows, 0);
+    for (int row = 0; row < PAGE_SIDE; row += kClearRows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, PAGE_SIDE, kClearRows, GL_RED, GL_UNSIGNED_BYTE, clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -106,25 +113,40 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
     return true;
 }
 
-FontAtlas::FontAtlas(TTF_Font* font, int pixelSize, GlyphPages& pages)
-    : font_(font), pixelSize_(pixelSize), pages_(pages) {
-    lineSkip_ = TTF_FontLineSkip(font);
-    height_ = TTF_FontHeight(font);
+bool FontFace::UseSize(int size) {
+    if (size == pixelSize) return true;
+    // The same state a face freshly opened at this size has: metrics, hinting, an empty cache.
+    if (TTF_SetFontSize(font, size) != 0) {
+        Log::Error("A font cannot be set to " + std::to_string(size) + " pixels: " + TTF_GetError());
+        pixelSize = 0;  // unknown now: the next atlas sets its size again
+        return false;
+    }
+    pixelSize = size;
+    return true;
+}
+
+FontAtlas::FontAtlas(FontFace& face, int pixelSize, GlyphPages& pages)
+    : face_(face), pixelSize_(pixelSize), pages_(pages) {
+    face_.UseSize(pixelSize_);
+    lineSkip_ = TTF_FontLineSkip(face_.font);
+    height_ = TTF_FontHeight(face_.font);
 }
 
 const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
     if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return &it->second;
     if (missing_.count(codepoint)) return codepoint == '?' ? nullptr : Get('?');
-    if (!TTF_GlyphIsProvided32(font_, codepoint) && codepoint != ' ') {
+    TTF_Font* font = face_.font;
+    if (!TTF_GlyphIsProvided32(font, codepoint) && codepoint != ' ') {
         missing_[codepoint] = true;
         return codepoint == '?' ? nullptr : Get('?');
     }
+    if (!face_.UseSize(pixelSize_)) return nullptr;  // not kept: a later call tries again
     Glyph g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    TTF_GlyphMetrics32(font_, codepoint, &minx, &maxx, &miny, &maxy, &advance);
+    TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance);
     g.advance = advance;
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = codepoint == ' ' ? nullptr : TTF_RenderGlyph32_Blended(font_, codepoint, white);
+    SDL_Surface* rendered = codepoint == ' ' ? nullptr : TTF_RenderGlyph32_Blended(font, codepoint, white);
     if (rendered) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
         SDL_FreeSurface(rendered);
@@ -177,14 +199,16 @@ FontLibrary::FontLibrary() {
 
 FontLibrary::~FontLibrary() {
     atlases_.clear();
-    for (TTF_Font* f : fonts_) TTF_CloseFont(f);
+    for (auto& [file, face] : faces_)
+        if (face) TTF_CloseFont(face->font);
     if (ok_) TTF_Quit();
 }
 
-TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize) {
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
-    if (f) fonts_.push_back(f);
-    return f;
+FontFace* FontLibrary::Face(const std::string& file, int pixelSize) {
+    if (auto it = faces_.find(file); it != faces_.end()) return it->second.get();
+    std::unique_ptr<FontFace>& face = faces_[file];
+    if (TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize)) face.reset(new FontFace{f, pixelSize});
+    return face.get();
 }
 
 bool FontLibrary::FileExists(const std::string& file) {
@@ -201,7 +225,7 @@ FontAtlas* FontLibrary::Atlas(const std::string& file, int pixelSize) {
     if (auto byFile = atlases_.find(name); byFile != atlases_.end())
         if (auto it = byFile->second.find(pixelSize); it != byFile->second.end()) return it->second.get();
     const std::string path(name);
-    TTF_Font* f = Open(path, pixelSize);
+    FontFace* f = Face(path, pixelSize);
     if (!f && path != DEFAULT_FONT) {
         if (!reported_[path]) {
             Log::Error("Font '" + path + "' cannot be opened (" + TTF_GetError() + "); using the default font");
@@ -217,7 +241,7 @@ FontAtlas* FontLibrary::Atlas(const std::string& file, int pixelSize) {
         }
         return nullptr;
     }
-    auto atlas = std::make_unique<FontAtlas>(f, pixelSize, pages_);
+    auto atlas = std::make_unique<FontAtlas>(*f, pixelSize, pages_);
     FontAtlas* raw = atlas.get();
     atlases_[path][pixelSize] = std::move(atlas);
     return raw;

@@ -38,6 +38,17 @@ private:
     std::vector<Page> pages_;
 };
 
+// One font file opened once for all its sizes: SDL2_ttf's face, shaping tables and glyph cache
+// are a few hundred kilobytes each, and texts ask for a dozen sizes. The atlas that rasterises
+// a glyph sets the size it needs first.
+struct FontFace {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;  // the size the face is set to now
+
+    // False (logged) when the face cannot take the size.
+    bool UseSize(int size);
+};
+
 // Glyphs of one font at one pixel size, rasterised with SDL2_ttf on first use and packed into
 // the shared glyph pages.
 class FontAtlas {
@@ -50,7 +61,7 @@ public:
         int advance = 0;
     };
 
-    FontAtlas(TTF_Font* font, int pixelSize, GlyphPages& pages);
+    FontAtlas(FontFace& face, int pixelSize, GlyphPages& pages);
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
@@ -65,7 +76,7 @@ public:
     int MeasureLine(const uint32_t* begin, const uint32_t* end);
 
 private:
-    TTF_Font* font_;
+    FontFace& face_;
     int pixelSize_;
     int lineSkip_ = 0;
     int height_ = 0;
@@ -74,7 +85,7 @@ private:
     std::unordered_map<uint32_t, bool> missing_;
 };
 
-// Opens font files through SDL2_ttf and keeps one atlas per file and pixel size.
+// Opens font files through SDL2_ttf, each once, and keeps one atlas per file and pixel size.
 class FontLibrary {
 public:
     static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -94,13 +105,14 @@ public:
     const GlyphPages& Pages() const { return pages_; }
 
 private:
-    TTF_Font* Open(const std::string& file, int pixelSize);
+    // The file's face, opened at `pixelSize` the first time; null when it cannot be opened.
+    FontFace* Face(const std::string& file, int pixelSize);
 
     bool ok_ = false;
     GlyphPages pages_;  // outlives the atlases, which are gone first
     std::unordered_map<std::string, bool> exists_;
+    std::map<std::string, std::unique_ptr<FontFace>> faces_;  // by file; null for one that failed
     std::map<std::string, std::map<int, std::unique_ptr<FontAtlas>>, std::less<>> atlases_;  // by file, then size
-    std::vector<TTF_Font*> fonts_;
     std::map<std::string, bool> reported_;
 };
 
