@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 
 namespace wob {
@@ -35,22 +36,18 @@ float Sample(const std::string& b, size_t at, int bits, bool isFloat) {
     }
 }
 
-const bool registered [[maybe_unused]] = [] {
-    Resources::RegisterKind(typeid(AudioClip), ".wav",
-                            [](const std::string& bytes, const std::string& file, std::string& error) {
-                                std::shared_ptr<AudioClip> clip = AudioClip::FromWav(bytes, error);
-                                if (clip) clip->name = std::filesystem::path(file).stem().string();
-                                return std::shared_ptr<Asset>(clip);
-                            });
-    return true;
-}();
+// Where a WAV file's samples lie and how they are stored, once its header has passed the checks.
+struct WavLayout {
+    bool isFloat = false;
+    int bits = 0, channels = 0, rate = 0;
+    size_t body = 0;    // the first sample's byte
+    size_t frames = 0;  // whole frames the file holds
+};
 
-}  // namespace
-
-std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& b, std::string& error) {
+bool ReadLayout(const std::string& b, WavLayout& wav, std::string& error) {
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
         error = "not a RIFF/WAVE file";
-        return nullptr;
+        return false;
     }
     int format = 0, channels = 0, bits = 0, blockAlign = 0;
     uint32_t rate = 0;
@@ -64,7 +61,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& b, std::string&
         if (id == "fmt ") {
             if (available < 16) {
                 error = "its format chunk is too short";
-                return nullptr;
+                return false;
             }
             format = static_cast<int>(Le(b, body, 2));
             channels = static_cast<int>(Le(b, body + 2, 2));
@@ -74,7 +71,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& b, std::string&
             if (format == 0xFFFE) {
                 if (available < 26) {
                     error = "its extensible format chunk is too short";
-                    return nullptr;
+                    return false;
                 }
                 format = static_cast<int>(Le(b, body + 24, 2));
             }
@@ -82,36 +79,100 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& b, std::string&
         } else if (id == "data") {
             if (!haveFormat) {
                 error = "its data comes before its format";
-                return nullptr;
+                return false;
             }
             const bool isFloat = format == 3;
             if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(isFloat && bits == 32)) {
                 error = "unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits";
-                return nullptr;
+                return false;
             }
             if (channels < 1 || channels > 2) {
                 error = std::to_string(channels) + " channels; only mono and stereo are played";
-                return nullptr;
+                return false;
             }
             if (rate < 1000 || rate > 384000) {
                 error = "sample rate " + std::to_string(rate) + " is out of range";
-                return nullptr;
+                return false;
             }
             if (blockAlign != channels * bits / 8) {
                 error = "its block size does not match its channels and bits";
-                return nullptr;
+                return false;
             }
-            const size_t frames = available / static_cast<size_t>(blockAlign);
-            std::vector<float> data(frames * static_cast<size_t>(channels));
-            const size_t step = static_cast<size_t>(bits / 8);
-            for (size_t i = 0; i < data.size(); ++i) data[i] = Sample(b, body + i * step, bits, isFloat);
-            return FromSamples("", static_cast<int>(rate), channels, std::move(data));
+            wav.isFloat = isFloat;
+            wav.bits = bits;
+            wav.channels = channels;
+            wav.rate = static_cast<int>(rate);
+            wav.body = body;
+            wav.frames = available / static_cast<size_t>(blockAlign);
+            return true;
         }
         if (size > b.size() - body) break;
         pos = body + size + (size & 1);  // chunks are padded to even sizes
     }
     error = haveFormat ? "it has no data chunk" : "it has no format chunk";
-    return nullptr;
+    return false;
+}
+
+std::vector<float> Decode(const std::string& b, const WavLayout& wav) {
+    std::vector<float> data(wav.frames * static_cast<size_t>(wav.channels));
+    const size_t step = static_cast<size_t>(wav.bits / 8);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = Sample(b, wav.body + i * step, wav.bits, wav.isFloat);
+    return data;
+}
+
+const bool registered [[maybe_unused]] = [] {
+    Resources::RegisterKind(typeid(AudioClip), ".wav",
+                            [](const std::string& bytes, const std::string& file, std::string& error) {
+                                std::shared_ptr<AudioClip> clip = AudioClip::FromWavFile(bytes, file, error);
+                                if (clip) clip->name = std::filesystem::path(file).stem().string();
+                                return std::shared_ptr<Asset>(clip);
+                            });
+    return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& b, std::string& error) {
+    WavLayout wav;
+    if (!ReadLayout(b, wav, error)) return nullptr;
+    return FromSamples("", wav.rate, wav.channels, Decode(b, wav));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::string& b, const std::string& file, std::string& error) {
+    WavLayout wav;
+    if (!ReadLayout(b, wav, error)) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->frequency = wav.rate;
+    clip->channels = wav.channels;
+    clip->frames_ = static_cast<int>(wav.frames);
+    clip->file_ = file;
+    clip->decoded_ = false;
+    return clip;
+}
+
+const std::vector<float>& AudioClip::Data() const {
+    if (decoded_ || unreadable_) return data_;
+    std::string bytes, error;
+    WavLayout wav;
+    if (!Resources::ReadFile(file_, bytes))
+        error = "it cannot be read any more";
+    else if (ReadLayout(bytes, wav, error) &&
+             (wav.rate != frequency || wav.channels != channels || static_cast<int>(wav.frames) != frames_))
+        error = "it changed since it was loaded";
+    if (!error.empty()) {
+        Log::Warning("Sound clip " + file_ + " stays silent: " + error);
+        unreadable_ = true;
+        return data_;
+    }
+    data_ = Decode(bytes, wav);
+    decoded_ = true;
+    return data_;
+}
+
+void AudioClip::ReleaseData() const {
+    if (file_.empty() || !decoded_) return;
+    std::vector<float>().swap(data_);
+    decoded_ = false;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int frequency, int channels, std::vector<float> data) {
@@ -119,11 +180,13 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int frequenc
     clip->name = std::move(name);
     clip->frequency = frequency;
     clip->channels = channels;
-    clip->data = std::move(data);
+    clip->frames_ = channels > 0 ? static_cast<int>(data.size() / static_cast<size_t>(channels)) : 0;
+    clip->data_ = std::move(data);
     return clip;
 }
 
 std::vector<int16_t> AudioClip::ToPcm16() const {
+    const std::vector<float>& data = Data();
     std::vector<int16_t> out(data.size());
     for (size_t i = 0; i < data.size(); ++i)
         out[i] = static_cast<int16_t>(std::lround(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f));

@@ -179,6 +179,8 @@ void Resources::RegisterKind(const std::type_info& type, const std::string& exte
     S().kinds[std::type_index(type)] = Kind{extension, std::move(decode)};
 }
 
+bool Resources::ReadFile(const fs::path& file, std::string& out) { return ReadBytes(file, out); }
+
 bool Resources::Exists(const std::string& path, const std::string& extension) {
     return ResourcePath::Resolve(S().root, path, extension).outcome == ResourcePath::Outcome::Found;
 }

@@ -47,6 +47,9 @@ public:
     // The parsed JSON file at `path` (".json"), with the same checks and log lines; `file`
     // receives the file's name for messages. Nothing when missing, refused or malformed.
     static std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* file = nullptr);
+    // The bytes of a file (one a loaded asset came from, say), with the same size limit; false
+    // (logged with the file's name) when it cannot be read.
+    static bool ReadFile(const std::filesystem::path& file, std::string& out);
     // True when `path` + `extension` is an acceptable, existing file. Logs nothing.
     static bool Exists(const std::string& path, const std::string& extension = ".json");
 

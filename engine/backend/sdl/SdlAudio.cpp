@@ -336,9 +336,11 @@ SdlMixer::SoundHandle SdlAudio::SoundFor(const std::shared_ptr<AudioClip>& clip)
     auto it = sounds_.find(clip.get());
     // The address alone could belong to a newer clip after the old one died.
     if (it != sounds_.end() && it->second.clip.lock() == clip) return it->second.sound;
+    const std::vector<float>& samples = clip->Data();
     SdlMixer::SoundHandle sound =
-        mixer_.MakeSound(clip->resourcePath.empty() ? clip->name : clip->resourcePath, clip->data.data(), clip->data.size() * sizeof(float), AUDIO_F32SYS,
-                         clip->channels, clip->frequency);
+        mixer_.MakeSound(clip->resourcePath.empty() ? clip->name : clip->resourcePath, samples.data(),
+                         samples.size() * sizeof(float), AUDIO_F32SYS, clip->channels, clip->frequency);
+    clip->ReleaseData();  // the device plays its own converted copy; the file gives the samples again
     // A clip that cannot sound is remembered too: one warning, not one per play.
     sounds_[clip.get()] = {clip, sound};
     return sound;

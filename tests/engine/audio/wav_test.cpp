@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,8 @@ TEST(Wav, ReadsTheFormatsTheGameUses) {
         EXPECT_EQ(clip->frequency, c.rate) << c.name;
         EXPECT_EQ(clip->channels, c.channels) << c.name;
         EXPECT_EQ(clip->Samples(), c.frames) << c.name;
-        EXPECT_FLOAT_EQ(clip->data.front(), c.first) << c.name;
-        EXPECT_FLOAT_EQ(clip->data.back(), c.last) << c.name;
+        EXPECT_FLOAT_EQ(clip->Data().front(), c.first) << c.name;
+        EXPECT_FLOAT_EQ(clip->Data().back(), c.last) << c.name;
     }
 }
 
@@ -97,6 +98,42 @@ TEST(Wav, ClipsLoadByResourcePath) {
     Log::Clear();
     EXPECT_EQ(Resources::Load<AudioClip>("Sounds/bad"), nullptr);
     EXPECT_TRUE(Log::Contains("bad.wav: it has no format chunk", LogLevel::Warning));
+}
+
+// A clip from a file is checked at load but decoded when its samples are first asked for, and
+// can let them go (a device keeps its own copy) and read them again.
+TEST(Wav, FileClipsDecodeOnFirstUseAndAgainAfterRelease) {
+    FixtureRoot root;
+    std::vector<int16_t> samples(2205, 1000);
+    samples.back() = -16384;
+    root.Dir().Write("content/Sounds/tone.wav", Wav16(22050, 1, samples));
+    root.Dir().Write("content/Sounds/gone.wav", Wav16(22050, 1, samples));
+    root.Dir().Write("content/Sounds/changed.wav", Wav16(22050, 1, samples));
+    auto clip = Resources::Load<AudioClip>("Sounds/tone");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Samples(), 2205);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(clip->Data().size(), 2205u) << round;
+        EXPECT_FLOAT_EQ(clip->Data().front(), 1000 / 32768.0f) << round;
+        EXPECT_FLOAT_EQ(clip->Data().back(), -0.5f) << round;
+        clip->ReleaseData();
+    }
+    // A clip made in code has nothing to read its samples from again: it keeps them.
+    auto made = AudioClip::FromSamples("made", 8000, 1, {0.25f, 0.5f});
+    made->ReleaseData();
+    EXPECT_EQ(made->Data().size(), 2u);
+
+    auto gone = Resources::Load<AudioClip>("Sounds/gone");
+    auto changed = Resources::Load<AudioClip>("Sounds/changed");
+    ASSERT_TRUE(gone && changed);
+    std::filesystem::remove(root.Root() / "Sounds/gone.wav");
+    root.Dir().Write("content/Sounds/changed.wav", Wav16(44100, 2, samples));
+    Log::Clear();
+    EXPECT_TRUE(gone->Data().empty());
+    EXPECT_TRUE(changed->Data().empty());
+    EXPECT_TRUE(Log::Contains("gone.wav stays silent: it cannot be read any more", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("changed.wav stays silent: it changed since it was loaded", LogLevel::Warning));
+    EXPECT_FLOAT_EQ(gone->Length(), 0.1f);  // what it was loaded as
 }
 
 }  // namespace

@@ -52,14 +52,6 @@ std::string SineWav(float seconds, float amplitude, float hz, int rate = 22050) 
     return out;
 }
 
-std::shared_ptr<AudioClip> Clip(const std::string& name, float seconds, float amplitude, float hz) {
-    std::string error;
-    auto clip = AudioClip::FromWav(SineWav(seconds, amplitude, hz), error);
-    EXPECT_TRUE(clip) << error;
-    if (clip) clip->name = name;
-    return clip;
-}
-
 // The device's output as SDL's disk driver wrote it: signed 16-bit stereo at 44.1 kHz, in
 // real time, so the file holds what a speaker would have played. The tests wait for an amount
 // of sound written, never for an amount of time, so a loaded machine that runs the mixing
@@ -82,6 +74,7 @@ protected:
     void TearDown() override {
         SdlAudio::Uninstall(engine);
         std::filesystem::remove(file);
+        for (const std::filesystem::path& wav : clipFiles) std::filesystem::remove(wav);
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
     }
@@ -150,8 +143,23 @@ protected:
         return n;
     }
 
+    // A tone clip as the game loads its sounds: from a WAV file, decoded when the device first
+    // converts it (and let go once converted).
+    std::shared_ptr<AudioClip> Clip(const std::string& name, float seconds, float amplitude, float hz) {
+        const std::filesystem::path wav = file + "." + name + ".wav";
+        const std::string bytes = SineWav(seconds, amplitude, hz);
+        std::ofstream(wav, std::ios::binary) << bytes;
+        clipFiles.push_back(wav);
+        std::string error;
+        auto clip = AudioClip::FromWavFile(bytes, wav.string(), error);
+        EXPECT_TRUE(clip) << error;
+        if (clip) clip->name = name;
+        return clip;
+    }
+
     Engine engine;
     std::string file;
+    std::vector<std::filesystem::path> clipFiles;
     AudioSource* source = nullptr;
 };
 
