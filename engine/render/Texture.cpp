@@ -39,20 +39,23 @@ Texture2D::Texture2D(int width, int height) { Resize(width, height); }
 void Texture2D::Resize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    std::vector<uint8_t>().swap(encoded_);
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
     Touch();
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-    if (pixels_.empty()) return Color::clear;
+    const std::vector<uint8_t>& pixels = Pixels();
+    if (pixels.empty()) return Color::clear;
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    OwnPixels();
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -74,6 +77,7 @@ bool Texture2D::SetPixelsTopDown(int width, int height, const std::vector<uint8_
     }
     width_ = width;
     height_ = height;
+    std::vector<uint8_t>().swap(encoded_);
     pixels_.resize(rgba.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
@@ -82,7 +86,37 @@ bool Texture2D::SetPixelsTopDown(int width, int height, const std::vector<uint8_
     return true;
 }
 
-bool Texture2D::LoadImage(const std::vector<uint8_t>& fileBytes, const std::string& source, std::string* error) {
+namespace {
+
+// The pixels of a PNG whose header and chunks have been checked, bottom row first; false with
+// the decoder's reason.
+bool DecodeBottomUp(const std::vector<uint8_t>& fileBytes, int& width, int& height, std::vector<uint8_t>& pixels,
+                    std::string& why) {
+#ifdef WOB_HAVE_STB_IMAGE
+    int channels = 0;
+    stbi_set_flip_vertically_on_load_thread(1);
+    unsigned char* data =
+        stbi_load_from_memory(fileBytes.data(), static_cast<int>(fileBytes.size()), &width, &height, &channels, 4);
+    stbi_set_flip_vertically_on_load_thread(0);
+    if (!data) {
+        // The decoder does not always say why.
+        const char* reason = stbi_failure_reason();
+        why = std::string("not a readable picture (") + (reason && *reason ? reason : "damaged data") + ")";
+        return false;
+    }
+    pixels.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(data);
+    return true;
+#else
+    (void)fileBytes, (void)width, (void)height, (void)pixels;
+    why = "this build cannot decode pictures (stb_image is missing)";
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool Texture2D::LoadImage(std::vector<uint8_t> fileBytes, const std::string& source, std::string* error) {
     auto refuse = [&](const std::string& why) {
         if (error) *error = why;
         else Log::Error(source + ": " + why);
@@ -111,21 +145,41 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& fileBytes, const std::stri
             break;
         at = static_cast<size_t>(end);
     }
-#ifdef WOB_HAVE_STB_IMAGE
-    int dw = 0, dh = 0, channels = 0;
-    unsigned char* data =
-        stbi_load_from_memory(fileBytes.data(), static_cast<int>(fileBytes.size()), &dw, &dh, &channels, 4);
-    if (!data) {
-        // The decoder does not always say why.
-        const char* why = stbi_failure_reason();
-        return refuse(std::string("not a readable picture (") + (why && *why ? why : "damaged data") + ")");
+    int dw = 0, dh = 0;
+    std::vector<uint8_t> pixels;
+    std::string why;
+    if (!DecodeBottomUp(fileBytes, dw, dh, pixels, why)) return refuse(why);
+    width_ = dw;
+    height_ = dh;
+    pixels_ = std::move(pixels);
+    encoded_ = std::move(fileBytes);
+    Touch();
+    return true;
+}
+
+const std::vector<uint8_t>& Texture2D::Pixels() const {
+    if (pixels_.empty() && !encoded_.empty()) {
+        // The same bytes decoded before; only running out of memory could fail here.
+        int w = 0, h = 0;
+        std::string why;
+        if (!DecodeBottomUp(encoded_, w, h, pixels_, why) || w != width_ || h != height_) {
+            Log::Error((resourcePath.empty() ? std::string("A picture") : "Picture " + resourcePath) +
+                       " cannot be decoded again (" + why + "); it stays blank");
+            std::vector<uint8_t>().swap(pixels_);
+            std::vector<uint8_t>().swap(encoded_);
+        }
     }
-    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
-    stbi_image_free(data);
-    return SetPixelsTopDown(dw, dh, rgba, source);
-#else
-    return refuse("this build cannot decode pictures (stb_image is missing)");
-#endif
+    return pixels_;
+}
+
+void Texture2D::ReleasePixels() const {
+    if (!encoded_.empty()) std::vector<uint8_t>().swap(pixels_);
+}
+
+void Texture2D::OwnPixels() {
+    if (encoded_.empty()) return;
+    Pixels();
+    std::vector<uint8_t>().swap(encoded_);
 }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, bool randomWrite) : depthBits_(depthBits) {

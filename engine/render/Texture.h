@@ -39,6 +39,10 @@ private:
 };
 
 // An RGBA picture with 8 bits per channel, row 0 at the bottom (as texture coordinates run).
+// A picture decoded from a file keeps the file's bytes (a fraction of the pixels' size), so
+// once the window has its GPU copy the decoded pixels can go (`ReleasePixels`); whatever reads
+// them next decodes them again. Drawing into the picture makes its pixels its own. Main thread
+// only.
 class Texture2D final : public Texture {
 public:
     Texture2D() = default;
@@ -55,18 +59,26 @@ public:
     // Decodes a PNG from memory. The header is checked before anything is decoded: not a PNG,
     // or sides of 0 or above MAX_PICTURE_SIDE, is refused. False when the bytes are no picture:
     // the reason goes to `error` when given, else to the log with `source`.
-    bool LoadImage(const std::vector<uint8_t>& fileBytes, const std::string& source, std::string* error = nullptr);
+    bool LoadImage(std::vector<uint8_t> fileBytes, const std::string& source, std::string* error = nullptr);
     // Pictures of ours are at most a few hundred pixels a side; this keeps a damaged or hostile
     // header from asking for gigabytes.
     static constexpr uint32_t MAX_PICTURE_SIDE = 4096;
     // Marks the pixels as changed so the GPU copy is refreshed before the next draw.
     void Apply() { Touch(); }
 
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }  // bottom row first
-    const uint8_t* CpuPixels() const override { return pixels_.empty() ? nullptr : pixels_.data(); }
+    const std::vector<uint8_t>& Pixels() const;  // bottom row first
+    const uint8_t* CpuPixels() const override { return Pixels().empty() ? nullptr : Pixels().data(); }
+    // Whether there are pixels, decoded or not (decodes nothing).
+    bool HasPixels() const { return !pixels_.empty() || !encoded_.empty(); }
+    // Lets the decoded pixels go when the picture's file can give them again; otherwise nothing.
+    void ReleasePixels() const;
 
 private:
-    std::vector<uint8_t> pixels_;
+    // Before a change: the pixels decoded, and the file's bytes let go (they no longer match).
+    void OwnPixels();
+
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> encoded_;  // the file the pixels come from, while they match it
 };
 
 // A picture a camera draws into (`Camera::targetTexture`), usable by materials afterwards.

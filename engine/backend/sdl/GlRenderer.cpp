@@ -338,15 +338,17 @@ GLuint GlRenderer::TextureFor(const Texture& texture) {
     if (auto* rt = dynamic_cast<const RenderTexture*>(&texture))
         return TargetFor(const_cast<RenderTexture&>(*rt))->texture;
     auto* t2 = dynamic_cast<const Texture2D*>(&texture);
-    if (!t2 || t2->Pixels().empty()) return white_;
+    if (!t2 || !t2->HasPixels()) return white_;
     GpuTexture& g = textures_[texture.Id()];
     g.lastUsed = frame_;
     if (g.texture && g.version == texture.Version()) return g.texture;
     if (!g.texture) glGenTextures(1, &g.texture);
     g.version = texture.Version();
+    ++stats_.textureUploads;
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->Width(), t2->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t2->Pixels().data());
+    t2->ReleasePixels();  // a picture from a file decodes them again if it needs them (a re-upload)
     const bool point = texture.filterMode == FilterMode::Point;
     if (!point) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);

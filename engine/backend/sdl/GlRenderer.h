@@ -29,6 +29,7 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         int uiItems = 0;
+        int textureUploads = 0;  // pictures copied to the GPU (new, changed, or after the copy was dropped)
     };
 
     GlRenderer() = default;

@@ -1,8 +1,17 @@
 // The screen interface drawn over the scene: plain and textured images, a half-filled image,
 // text with accents, and 3D objects on the interface layer drawn over the canvas.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "support/WindowFixture.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/PngWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -126,6 +135,41 @@ TEST_F(InterfaceRenderTest, AccentsRiseAboveCapitals) {
     Render();
     const int accentTop = TopDarkRow(60, 200, 210, 300);
     EXPECT_GT(accentTop, plainTop + 3) << Save("letter_a_grave");
+}
+
+// A picture from a file is drawn from its GPU copy and its decoded pixels are let go; once the
+// renderer has dropped the GPU copy of a picture long unseen, showing it again decodes the
+// file's bytes and uploads them anew.
+TEST_F(InterfaceRenderTest, AFilePictureShowsAgainAfterItsCopiesWereLetGo) {
+    SetUpCanvas();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("wob-picture-" + std::to_string(getpid()) + ".png")).string();
+    ASSERT_TRUE(WritePng(file, 2, 1, {0, 0, 255, 255, 255, 255, 0, 255}));  // blue, yellow
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(file);
+    auto texture = std::make_shared<Texture2D>();
+    ASSERT_TRUE(texture->LoadImage(bytes, "two.png"));
+    texture->filterMode = FilterMode::Point;
+    Image* pictured = Box("Pictured", {0, 0}, {400, 200})->gameObject().AddComponent<Image>();
+    pictured->sprite = Sprite::Create(texture, "two");
+    const GlRenderer& renderer = *backend_->Renderer();
+    auto showsPicture = [&] {
+        return Distance(PixelAt(ToPixel({-100, 0})), Color::blue) < 0.02f &&
+               Distance(PixelAt(ToPixel({100, 0})), Color(1, 1, 0, 1)) < 0.02f;
+    };
+
+    Render(1);
+    EXPECT_EQ(renderer.LastStats().textureUploads, 1);
+    EXPECT_TRUE(showsPicture()) << Save("file_picture");
+    pictured->gameObject().SetActive(false);
+    Render(800);  // unseen long enough for the renderer to drop its copy
+    EXPECT_FALSE(showsPicture());
+    pictured->gameObject().SetActive(true);
+    Render(1);
+    EXPECT_EQ(renderer.LastStats().textureUploads, 1) << "the dropped copy is made again";
+    EXPECT_TRUE(showsPicture()) << Save("file_picture_again");
 }
 
 TEST_F(InterfaceRenderTest, InterfaceCameraDrawsOverTheCanvas) {

@@ -143,6 +143,32 @@ TEST(Pictures, PngsDecodeAndBadOnesAreRefused) {
     }
 }
 
+// The window lets a file picture's decoded pixels go once it has the GPU copy: whatever reads
+// them next gets the same pixels again from the file's bytes. Drawing on a picture makes its
+// pixels its own, and those stay.
+TEST(Pictures, DecodedPixelsLetGoComeBackFromTheFileUntilDrawnOn) {
+    FixtureRoot root;
+    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128};
+    root.Dir().Write("content/UI/Two.png", Png(3, 2, rgba));
+    auto tex = Resources::Load<Texture2D>("UI/Two");
+    ASSERT_TRUE(tex);
+    const std::vector<uint8_t> decoded = tex->Pixels();
+    const unsigned version = tex->Version();
+    tex->ReleasePixels();
+    EXPECT_TRUE(tex->HasPixels());
+    EXPECT_EQ(tex->Pixels(), decoded);
+    EXPECT_EQ(tex->GetPixel(0, 1), Color(1, 0, 0, 1));
+    EXPECT_EQ(tex->Version(), version) << "the same picture: nothing to upload again";
+
+    tex->ReleasePixels();
+    tex->SetPixel(1, 1, Color::black);  // on pixels decoded again first
+    tex->ReleasePixels();
+    EXPECT_EQ(tex->GetPixel(1, 1), Color::black);
+    EXPECT_EQ(tex->GetPixel(0, 1), Color(1, 0, 0, 1));
+    EXPECT_EQ(tex->GetPixel(2, 0).a, 128 / 255.0f);
+}
+
 TEST(Pictures, DamagedOrHostilePicturesAreRefusedByNameWhateverKindAsksForThem) {
     FixtureRoot root;
     const std::string good = Png(2, 2, std::vector<uint8_t>(16, 200));
