@@ -1,7 +1,11 @@
 // The road's slab mesh, the simpler form it is drawn with, and its standard look.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -133,18 +137,71 @@ std::vector<int> DrawnSamples(const std::vector<SlabFrame>& frames) {
     return keep;
 }
 
-}  // namespace
+// A road's mesh and the up at each of its samples, built from its samples, width and thickness.
+struct BuiltRoad {
+    std::shared_ptr<Mesh> mesh;
+    std::vector<Vector3> normals;
+};
 
-std::shared_ptr<Mesh> GroupPath::CreateRoadMesh() {
-    const std::string name = gameObject().Name() + " road";
-    const std::vector<Vector3>& p = evenlySpacedPoints;
-    const int n = static_cast<int>(p.size());
-    normals.clear();
-    if (n == 0) {
-        auto mesh = std::make_shared<Mesh>();
-        mesh->name = name;
-        return mesh;
+// The road meshes built in this engine, by what they were built from: a level built again (a
+// retry, another build of the same template) takes its roads from here instead of meshing them
+// again. The most recent `KEPT` are held, whether or not a road still uses them.
+class BuiltRoads final : public EngineService {
+public:
+    static constexpr size_t KEPT = 32;
+    explicit BuiltRoads(Engine&) {}
+
+    const BuiltRoad* Find(const std::string& name, const std::vector<Vector3>& points, float width, float thickness) {
+        const uint64_t key = KeyOf(points, width, thickness);
+        for (Entry& e : entries_)
+            if (e.key == key && e.name == name && SameBits(e.width, width) && SameBits(e.thickness, thickness) &&
+                e.points.size() == points.size() &&
+                (points.empty() || std::memcmp(e.points.data(), points.data(), points.size() * sizeof(Vector3)) == 0)) {
+                e.age = ++clock_;
+                return &e.built;
+            }
+        return nullptr;
     }
+    void Keep(const std::string& name, const std::vector<Vector3>& points, float width, float thickness, BuiltRoad built) {
+        if (entries_.size() >= KEPT)
+            entries_.erase(std::min_element(entries_.begin(), entries_.end(),
+                                            [](const Entry& a, const Entry& b) { return a.age < b.age; }));
+        entries_.push_back({KeyOf(points, width, thickness), name, points, width, thickness, std::move(built), ++clock_});
+    }
+
+private:
+    struct Entry {
+        uint64_t key;
+        std::string name;
+        std::vector<Vector3> points;
+        float width, thickness;
+        BuiltRoad built;
+        uint64_t age;
+    };
+    static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static uint64_t KeyOf(const std::vector<Vector3>& points, float width, float thickness) {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](float f) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        };
+        mix(width);
+        mix(thickness);
+        for (const Vector3& p : points) {
+            mix(p.x);
+            mix(p.y);
+            mix(p.z);
+        }
+        return h;
+    }
+    std::vector<Entry> entries_;
+    uint64_t clock_ = 0;
+};
+
+BuiltRoad BuildRoad(const std::string& name, const std::vector<Vector3>& p, float w, float thickness) {
+    const int n = static_cast<int>(p.size());
+    BuiltRoad built;
     std::vector<SlabFrame> frames(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const size_t pi = static_cast<size_t>(i);
@@ -154,16 +211,40 @@ std::shared_ptr<Mesh> GroupPath::CreateRoadMesh() {
         forward = forward.Normalized();
         const Vector3 across = Vector3::Cross(forward, Vector3::up).Normalized();
         frames[pi] = {p[pi], across, Vector3::Cross(forward, across).Normalized()};
-        normals.push_back(-frames[pi].down);
+        built.normals.push_back(-frames[pi].down);
     }
-    const float w = Mathf::Abs(Width());
     std::vector<int> all(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)] = i;
-    std::shared_ptr<Mesh> mesh = Slab(name, frames, all, w, thickness);
+    built.mesh = Slab(name, frames, all, w, thickness);
     // Drawn through the samples that bend it only: a straight stretch is one quad a side.
     const std::vector<int> drawn = DrawnSamples(frames);
-    if (drawn.size() < all.size()) mesh->SetLods({{0.0f, Slab(name + " (drawn)", frames, drawn, w, thickness)}});
-    return mesh;
+    if (drawn.size() < all.size()) built.mesh->SetLods({{0.0f, Slab(name + " (drawn)", frames, drawn, w, thickness)}});
+    return built;
+}
+
+}  // namespace
+
+// Shared by every road built from the same samples (the mesh is not changed once built).
+std::shared_ptr<Mesh> GroupPath::CreateRoadMesh() {
+    const std::string name = gameObject().Name() + " road";
+    const std::vector<Vector3>& p = evenlySpacedPoints;
+    normals.clear();
+    if (p.empty()) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = name;
+        return mesh;
+    }
+    const float w = Mathf::Abs(Width());
+    Engine* engine = Engine::TryCurrent();
+    BuiltRoads* kept = engine ? &engine->Service<BuiltRoads>() : nullptr;
+    if (const BuiltRoad* built = kept ? kept->Find(name, p, w, thickness) : nullptr) {
+        normals = built->normals;
+        return built->mesh;
+    }
+    BuiltRoad built = BuildRoad(name, p, w, thickness);
+    normals = built.normals;
+    if (kept) kept->Keep(name, p, w, thickness, built);
+    return built.mesh;
 }
 
 void GroupPath::EnsureRenderer() {

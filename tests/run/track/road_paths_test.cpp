@@ -290,6 +290,34 @@ TEST_F(RoadPaths, DrawnFormIsTheSameSlabThroughFewerSamples) {
     ExpectNear(drawn.GetBounds().Max(), full.GetBounds().Max(), 2e-3f);
 }
 
+// A level built again meshes none of its roads again: a road with the same samples, width and
+// thickness takes the mesh built before. Only the most recent roads are kept.
+TEST_F(RoadPaths, ARoadBuiltAgainTakesTheMeshBuiltBefore) {
+    const std::vector<Vector3> points{Vector3(0, 0, 0), Vector3(0, 0, 40), Vector3(30, 0, 40)};
+    GroupPath* first = Road(points);
+    first->CreateRoad();
+    GroupPath* again = Road(points);
+    again->CreateRoad();
+    EXPECT_EQ(again->meshFilter->SharedMesh(), first->meshFilter->SharedMesh());
+    ASSERT_EQ(again->Normals().size(), first->EvenlySpacedPoints().size());
+    EXPECT_TRUE(again->Normals() == first->Normals());
+
+    GroupPath* thicker = Road(points);
+    thicker->thickness = 2.0f;
+    thicker->CreateRoad();
+    EXPECT_NE(thicker->meshFilter->SharedMesh(), first->meshFilter->SharedMesh());
+    EXPECT_NEAR(thicker->meshFilter->SharedMesh()->GetBounds().Size().y, 2.0f, 1e-4f);
+    GroupPath* bent = Road({Vector3(0, 0, 0), Vector3(0, 0, 40), Vector3(30, 0, 41)});
+    bent->CreateRoad();
+    EXPECT_NE(bent->meshFilter->SharedMesh(), first->meshFilter->SharedMesh());
+
+    for (int i = 0; i < 40; ++i) Road({Vector3(0, 0, 0), Vector3(0, 0, 10.0f + static_cast<float>(i))})->CreateRoad();
+    GroupPath* late = Road(points);
+    late->CreateRoad();
+    EXPECT_NE(late->meshFilter->SharedMesh(), first->meshFilter->SharedMesh()) << "forgotten after many others";
+    EXPECT_EQ(late->meshFilter->SharedMesh()->VertexCount(), first->meshFilter->SharedMesh()->VertexCount());
+}
+
 TEST_F(RoadPaths, RoadWithoutItsOwnLookGetsALightTopAndDarkerSides) {
     GroupPath* road = Road({Vector3(0, 0, 0), Vector3(0, 0, 10)});
     road->CreateRoad();
