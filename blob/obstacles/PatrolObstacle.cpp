@@ -31,6 +31,10 @@ void PatrolObstacle::Init() {
 
     // A second Init (the author's re-validate) must not leave two walks fighting over the part.
     mySequence.Kill();
+    from_ = from;
+    to_ = to;
+    // As the sequence lays its first leg out: the leg's pause and walk, added in doubles.
+    firstLegEnds_ = static_cast<float>(static_cast<double>(std::max(delay, 0.0f)) + std::max(time, 0.0f));
     mySequence = Tweens::Sequence()
                      .Append(Tweens::LocalMove(*part, to, time).SetEase(ease).SetDelay(delay))
                      .Append(Tweens::LocalMove(*part, from, time).SetEase(ease).SetDelay(delay))
@@ -54,6 +58,16 @@ void PatrolObstacle::SetAsleep(bool asleep) {
         mySequence.WakeUp();
 }
 
+bool PatrolObstacle::LastEnd(Vector3& end) const {
+    if (!mySequence.IsActive() || !move.Get()) return false;
+    // Where on its timeline the walk stands: the sequence's ease remaps each cycle.
+    const float cycle = mySequence.Duration(false);
+    const float played = cycle > 0.0f ? mySequence.Elapsed(false) / cycle : 0.0f;
+    const float at = std::clamp(EvaluateEase(ease, played), 0.0f, 1.0f) * cycle;
+    end = at >= firstLegEnds_ ? to_ : from_;
+    return true;
+}
+
 void PatrolObstacle::Serialize(Archive& ar) {
     Element::Serialize(ar);
     ar.Field("start", start);
@@ -65,11 +79,18 @@ void PatrolObstacle::Serialize(Archive& ar) {
     ar.Field("random", random);
 }
 
-void rotatePatrol::Update() {
+void rotatePatrol::Update() { Face(transform().LocalPosition()); }
+
+void rotatePatrol::FaceAsWalked() {
+    const PatrolObstacle* walk = patrol.Get();
+    Vector3 end;
+    if (walk && walk->LastEnd(end)) Face(end);
+}
+
+void rotatePatrol::Face(const Vector3& p) {
     const PatrolObstacle* walk = patrol.Get();
     if (!walk) return;
     Transform& t = transform();
-    const Vector3 p = t.LocalPosition();
     float at = 0.0f, from = 0.0f, to = 0.0f;
     if (version == "horizontal") {
         at = p.z, from = walk->start.z, to = walk->end.z;

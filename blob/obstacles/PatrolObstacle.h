@@ -34,11 +34,19 @@ public:
     void OnHit(IPlayerCollider* collider) override;
     // Far from the runner the walk sleeps, and wakes where it would have been.
     void SetAsleep(bool asleep) override;
+    // The end of the walk its part last stood at (in the pause before a leg or at the start);
+    // false when it does not walk.
+    bool LastEnd(Vector3& end) const;
     void Serialize(Archive& ar) override;
 
 protected:
     // Back to the start of the walk, as the author sees it.
     void ManualValidate() override;
+
+private:
+    // The walk as built: from where, to where, and where on its timeline the first leg ends.
+    Vector3 from_, to_;
+    float firstLegEnds_ = 0.0f;
 };
 
 // On a patrol's moving part: faces it the way it walks, turning about at each end.
@@ -51,7 +59,14 @@ public:
     std::vector<std::string> typeVersion{"horizontal", "vertical"};
 
     void Update() override;
+    // Faces the way its patrol's walk goes now: for one switched off while the walk slept,
+    // which wakes mid-leg.
+    void FaceAsWalked();
     void Serialize(Archive& ar) override;
+
+private:
+    // Faces about at either end of the walk; between them keeps the facing it has.
+    void Face(const Vector3& localPosition);
 };
 
 }  // namespace wob

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/device/Screen.h"
 
 namespace wob {
@@ -57,6 +59,19 @@ int Camera::PixelHeight() const { return targetTexture ? targetTexture->Height()
 float Camera::Aspect() const {
     if (aspectOverride_ > 0.0f) return aspectOverride_;
     return static_cast<float>(PixelWidth()) / static_cast<float>(std::max(1, PixelHeight()));
+}
+
+bool Camera::DrawsInterfaceOnly() const { return !targetTexture && cullingMask == (1 << Graphics::UI_LAYER); }
+
+float Camera::FogWall() const {
+    constexpr float NONE = std::numeric_limits<float>::infinity();
+    if (!RenderSettings::fog || DrawsInterfaceOnly()) return NONE;
+    const Color& bg = backgroundColor;
+    const Color& fog = RenderSettings::fogColor;
+    const bool sameColour = clearFlags == CameraClearFlags::SolidColor && bg.r == fog.r && bg.g == fog.g &&
+                            bg.b == fog.b && (!targetTexture || bg.a == 1.0f);
+    if (clearFlags != CameraClearFlags::Skybox && !sameColour) return NONE;
+    return RenderSettings::FullFogDistance();
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {

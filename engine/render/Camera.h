@@ -56,6 +56,13 @@ public:
     int PixelHeight() const;
     bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0; }
 
+    // Whether it draws only the interface layer, over the scene's cameras.
+    bool DrawsInterfaceOnly() const;
+    // The distance past which its picture shows nothing of a surface: the fog has covered it in
+    // the very colour behind it (its sky, or a background of the fog's own colour), less than
+    // half a step of an 8-bit colour away. Infinity where the fog does not hide things.
+    float FogWall() const;
+
     Matrix4x4 ProjectionMatrix() const;
     Matrix4x4 WorldToCameraMatrix() const;
 

@@ -51,20 +51,6 @@ float SqrDistanceTo(const Bounds& b, const Vector3& p) {
     return d;
 }
 
-// The distance past which the fog leaves nothing a player could see of a surface (less than
-// half a step of an 8-bit colour), when the fog's colour there is also what lies behind it: the
-// sky of a camera that draws one, or a background of the fog's own colour. Infinity otherwise.
-float FogHidesBeyond(const CameraView& v) {
-    constexpr float NONE = std::numeric_limits<float>::infinity();
-    if (!RenderSettings::fog || v.overInterface) return NONE;
-    const Color& bg = v.backgroundColor;
-    const Color& fog = RenderSettings::fogColor;
-    const bool sameColour = v.clearFlags == CameraClearFlags::SolidColor && bg.r == fog.r && bg.g == fog.g &&
-                            bg.b == fog.b && (v.target == nullptr || bg.a == 1.0f);
-    if (v.clearFlags != CameraClearFlags::Skybox && !sameColour) return NONE;
-    return RenderSettings::FullFogDistance();
-}
-
 // The most pixels a unit of length covers at a point of the view. Through a perspective view a
 // unit `distance` away covers f / distance pixels on the axis and up to 1 + tan² of the angle
 // off the axis times that away from it (at most at the view's corners).
@@ -162,12 +148,12 @@ void Graphics::BuildView(const Camera& camera, CameraView& v) const {
     v.position = camera.transform().Position();
     v.clearFlags = camera.clearFlags;
     v.backgroundColor = camera.backgroundColor;
-    v.overInterface = !v.target && camera.cullingMask == (1 << UI_LAYER);
+    v.overInterface = camera.DrawsInterfaceOnly();
     v.opaque.clear();
     v.blended.clear();
     v.shadows.clear();
     const Frustum frustum(v.projection * v.view);
-    const float fogWall = FogHidesBeyond(v);
+    const float fogWall = camera.FogWall();
     // Past the fog's wall nothing of a surface is left: it would be drawn in the very colour
     // already behind it.
     auto hidden = [&](const Bounds& b) { return SqrDistanceTo(b, v.position) > fogWall * fogWall; };

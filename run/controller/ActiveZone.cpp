@@ -70,44 +70,96 @@ void ActiveZone::Step() {
     if (!level || !runner) return;
     const Vector3 at = runner->transform().Position();
     if (!Finite(at)) return;
-    const View view = ViewFrom(at);
-    if (looked_ && (at - lastLook_.runner).SqrMagnitude() < LOOK_STEP * LOOK_STEP &&
-        Vector3::Dot(view.forward, lastLook_.forward) >= std::cos(LOOK_TURN * Mathf::Deg2Rad))
-        return;
-    LookAround(view);
+    ViewNow(at, now_);
+    now_.near = std::max(now_.near, READ_TIME * run->Speed() + ELEMENT_REACH + LOOK_STEP);
+    if (looked_ && !Moved(now_)) return;
+    LookAround(now_);
 }
 
-ActiveZone::View ActiveZone::ViewFrom(const Vector3& runner) const {
-    View view;
-    view.runner = view.camera = runner;
-    float sees = SIGHT_WITHOUT_CAMERA;
-    if (const Camera* camera = Camera::Main()) {
+void ActiveZone::ViewNow(const Vector3& runner, View& view) {
+    view.runner = runner;
+    // What the blob can touch stays in sight, so that its colliders never wake before its motion.
+    view.near = TOUCH + SLEEP_MARGIN;
+    view.eyes.clear();
+    Camera::AllCameras(cameras_);
+    for (const Camera* camera : cameras_) {
         const Transform& t = camera->transform();
-        view.camera = t.Position();
-        view.forward = t.Forward();
-        sees = camera->farClipPlane + Vector3::Distance(view.camera, runner);
+        Eye eye;
+        eye.at = t.Position();
+        eye.forward = t.Forward();
+        // Past the far plane's corners, or the fog's end, nothing of it is drawn.
+        const float far = std::max(camera->farClipPlane, camera->nearClipPlane);
+        if (camera->orthographic) {
+            const float half = camera->orthographicSize;
+            eye.reach = std::sqrt(far * far + half * half * (1.0f + camera->Aspect() * camera->Aspect()));
+        } else {
+            const float tanHalf = std::tan(std::clamp(camera->fieldOfView, 1e-2f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+            const float tanCorner = tanHalf * std::sqrt(1.0f + camera->Aspect() * camera->Aspect());
+            eye.halfAngle = std::atan(tanCorner);
+            eye.reach = far * std::sqrt(1.0f + tanCorner * tanCorner);
+            const float widened = eye.halfAngle + LOOK_TURN * Mathf::Deg2Rad;
+            eye.cone = widened < Mathf::PI;
+            eye.cosHalf = std::cos(widened);
+            eye.sinHalf = std::sin(widened);
+        }
+        eye.reach = std::min(eye.reach, camera->FogWall());
+        if (!std::isfinite(eye.reach) || !Finite(eye.at) || !Finite(eye.forward) || !std::isfinite(eye.halfAngle) ||
+            eye.forward.SqrMagnitude() < 0.5f) {
+            eye = Eye{};
+            eye.at = runner;
+            eye.reach = SIGHT_WITHOUT_CAMERA;
+        }
+        view.eyes.push_back(eye);
     }
-    if (!std::isfinite(sees) || !Finite(view.camera) || !Finite(view.forward)) {
-        sees = SIGHT_WITHOUT_CAMERA;
-        view.camera = runner;
-        view.forward = Vector3::zero;
+    if (view.eyes.empty()) {
+        Eye eye;
+        eye.at = runner;
+        eye.reach = SIGHT_WITHOUT_CAMERA;
+        view.eyes.push_back(eye);
     }
-    // Never short of the touch: what the blob can reach is looked for in the same squares.
-    view.sight = std::max(sees + ELEMENT_REACH + LOOK_STEP, TOUCH + SLEEP_MARGIN);
-    return view;
+}
+
+bool ActiveZone::Moved(const View& view) const {
+    const View& last = lastLook_;
+    if ((view.runner - last.runner).SqrMagnitude() >= LOOK_STEP * LOOK_STEP || view.near > last.near ||
+        view.eyes.size() != last.eyes.size())
+        return true;
+    const float turn = std::cos(LOOK_TURN * Mathf::Deg2Rad);
+    for (size_t i = 0; i < view.eyes.size(); ++i) {
+        const Eye &eye = view.eyes[i], &then = last.eyes[i];
+        // Seeing less than at the last look needs no new look: what it sees was looked for then.
+        if ((eye.at - then.at).SqrMagnitude() >= LOOK_STEP * LOOK_STEP || eye.reach > then.reach ||
+            eye.cone != then.cone || eye.halfAngle > then.halfAngle ||
+            (eye.cone && Vector3::Dot(eye.forward, then.forward) < turn))
+            return true;
+    }
+    return false;
 }
 
 bool ActiveZone::Seen(const View& view, const Vector3& at, float margin) {
-    const float sight = view.sight + margin;
-    if ((at - view.runner).SqrMagnitude() > sight * sight) return false;
-    // Behind the camera by more than an element's reach (and the travel and turn until the next
-    // look, by a wide margin: the camera sees less than 60 degrees off its axis, and turns at
-    // most LOOK_TURN before it is looked again): nothing of it can be seen.
-    const float behind = ELEMENT_REACH + LOOK_STEP + margin;
-    if (Vector3::Dot(at - view.camera, view.forward) >= -behind) return true;
-    // What the blob can touch stays in sight, so that its colliders never wake before its motion.
-    const float touch = TOUCH + SLEEP_MARGIN + margin;
-    return (at - view.runner).SqrMagnitude() <= touch * touch;
+    const float near = view.near + margin;
+    if ((at - view.runner).SqrMagnitude() <= near * near) return true;
+    // Any part of the element (within ELEMENT_REACH of its place) a camera could show before the
+    // next look, when the camera has moved up to LOOK_STEP and turned up to LOOK_TURN: within
+    // that widened cone, grown by the reach and the step.
+    const float grow = ELEMENT_REACH + LOOK_STEP + margin;
+    for (const Eye& eye : view.eyes) {
+        const Vector3 d = at - eye.at;
+        const float sqrDistance = d.SqrMagnitude();
+        const float reach = eye.reach + grow;
+        if (sqrDistance > reach * reach) continue;
+        if (!eye.cone) return true;
+        // In the plane through the axis: `along` it and `off` it; the cone's edge is the line at
+        // the half angle, and its apex is nearest to points more than a right angle beyond it.
+        const float along = Vector3::Dot(d, eye.forward);
+        const float off = std::sqrt(std::max(sqrDistance - along * along, 0.0f));
+        if (along * eye.cosHalf + off * eye.sinHalf < 0.0f) {
+            if (sqrDistance <= grow * grow) return true;
+        } else if (off * eye.cosHalf - along * eye.sinHalf <= grow) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ActiveZone::Build(Level* level) {
@@ -159,7 +211,10 @@ void ActiveZone::Build(Level* level) {
         looks.emplace_back(static_cast<uint32_t>(owner), look);
     };
     for (rotateBall* c : level->GetComponentsInChildren<rotateBall>(true)) addLook(c, true);
-    for (rotatePatrol* c : level->GetComponentsInChildren<rotatePatrol>(true)) addLook(c, false);
+    for (rotatePatrol* c : level->GetComponentsInChildren<rotatePatrol>(true)) {
+        addLook(c, false);
+        if (!looks.empty() && looks.back().second.component.Get() == c) looks.back().second.patrol = true;
+    }
     auto byOwner = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::stable_sort(colliders.begin(), colliders.end(), byOwner);
     std::stable_sort(looks.begin(), looks.end(), byOwner);
@@ -183,7 +238,6 @@ void ActiveZone::Build(Level* level) {
 void ActiveZone::LookAround(const View& view) {
     lastLook_ = view;
     looked_ = true;
-    sight_ = view.sight;
     const Vector3& runner = view.runner;
     auto beyond = [&](uint32_t i, float reach) {
         const Vector3& at = entries_[i].at;
@@ -204,13 +258,19 @@ void ActiveZone::LookAround(const View& view) {
             OutOfSight(inSight_[i]);
         else
             ++i;
-    // Within reach: awake. Only the squares of ground round the runner are looked at.
-    const float sight = view.sight;
-    const int x0 = CellIndex(runner.x - sight), x1 = CellIndex(runner.x + sight);
-    const int z0 = CellIndex(runner.z - sight), z1 = CellIndex(runner.z + sight);
-    for (int ix = x0; ix <= x1; ++ix) {
-        const uint64_t last = CellKey(ix, z1);
-        auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(CellKey(ix, z0), 0u));
+    // Within reach: awake. Only the squares of ground round the runner and the cameras' sight
+    // are looked at.
+    float x0 = runner.x - view.near, x1 = runner.x + view.near;
+    float z0 = runner.z - view.near, z1 = runner.z + view.near;
+    for (const Eye& eye : view.eyes) {
+        const float reach = eye.reach + ELEMENT_REACH + LOOK_STEP;
+        x0 = std::min(x0, eye.at.x - reach), x1 = std::max(x1, eye.at.x + reach);
+        z0 = std::min(z0, eye.at.z - reach), z1 = std::max(z1, eye.at.z + reach);
+    }
+    const int ix0 = CellIndex(x0), ix1 = CellIndex(x1), iz0 = CellIndex(z0), iz1 = CellIndex(z1);
+    for (int ix = ix0; ix <= ix1; ++ix) {
+        const uint64_t last = CellKey(ix, iz1);
+        auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(CellKey(ix, iz0), 0u));
         for (; it != cells_.end() && it->first <= last; ++it) {
             const uint32_t i = it->second;
             const Entry& e = entries_[i];
@@ -262,6 +322,9 @@ void ActiveZone::InSight(uint32_t index) {
             // game shows and hides things near the runner, never this far out) catches up.
             if (look.ball && look.wasActive && c->gameObject().ActiveInHierarchy())
                 static_cast<rotateBall*>(c)->Skip(clock_ - look.sleptAt);
+            // A patrol's part faces the end it last stood at, which its walk (awake again, and
+            // caught up) knows.
+            if (look.patrol) static_cast<rotatePatrol*>(c)->FaceAsWalked();
         }
         look.switchedOff = false;
     }

@@ -9,17 +9,19 @@
 
 namespace wob {
 
+class Camera;
 class Collider;
 class Component;
 class Element;
 class Level;
 
-// Keeps awake only the track elements near the runner, so that a level costs a frame what is
-// around the runner, not what it holds. Two reaches, each with a margin for the element's own
-// size and for the runner's travel between two looks round it:
-// - out of sight (farther from the runner than the camera's far plane plus the camera's distance
-//   from the runner, or well behind the camera), an element's spinning and turning looks are
-//   switched off and its endless motion sleeps, to wake at the very place it would have reached;
+// Keeps awake only the track elements near the runner or in a camera's view, so that a level
+// costs a frame what can be seen or touched, not what it holds. Each reach has a margin for the
+// element's own size and for the runner's travel and the cameras' moves between two looks:
+// - out of sight (outside every camera's view: off to its side, behind it, past the fog's end
+//   or its far plane) and beyond what the run reads of the road ahead, an element's spinning
+//   and turning looks are switched off and its endless motion sleeps, to wake at the very place
+//   (and facing) it would have reached;
 // - out of touch (farther than the blob can reach), its colliders sleep: the contact step passes
 //   them over.
 // Nothing asleep can be seen or touched, so a run plays exactly as with every element awake.
@@ -30,14 +32,18 @@ class ActiveZone final : public EngineService {
 public:
     // How far an element's parts reach from its origin, its moving parts' whole swing included.
     static constexpr float ELEMENT_REACH = 20.0f;
-    // The runner travels this far, or the camera turns this many degrees, between two looks.
+    // The runner or a camera travels this far, or a camera turns this many degrees, between
+    // two looks.
     static constexpr float LOOK_STEP = 8.0f;
     static constexpr float LOOK_TURN = 15.0f;
     // An awake element sleeps only this much farther out than the sight, so that one on the
     // edge does not wake and sleep by turns.
     static constexpr float SLEEP_MARGIN = 16.0f;
-    // The sight without a camera (the run scene's camera sees 300 units).
+    // The sight all round the runner without a camera (the run scene's camera sees 300 units).
     static constexpr float SIGHT_WITHOUT_CAMERA = 340.0f;
+    // Seconds of the road ahead at the run's speed that stay awake whichever way the cameras
+    // look: what the run and its autopilot read (the autopilot reads 1.6 s ahead).
+    static constexpr float READ_TIME = 2.5f;
     // How far from the runner's own place the blob's parts reach: the road's half width, the
     // blob's size, a jump.
     static constexpr float BLOB_REACH = 6.0f;
@@ -59,8 +65,6 @@ public:
     // Elements in sight (moving and turning) and, of those, within touch (colliders awake).
     size_t AwakeCount() const { return inSight_.size(); }
     size_t TouchableCount() const { return inTouch_.size(); }
-    // Distance from the runner within which elements are in sight at the last look.
-    float Sight() const { return sight_; }
 
     // One look round the runner when it has travelled far enough; the frame loop calls it.
     void Step();
@@ -78,16 +82,33 @@ private:
         Ref<Component> component;
         bool switchedOff = false;  // by the zone (one switched off by the game stays off)
         bool ball = false;         // a rotateBall, which catches up with the time it missed
+        bool patrol = false;       // a rotatePatrol, which faces the way its walk goes on waking
         bool wasActive = false;    // its object, as it fell asleep
         double sleptAt = 0.0;      // the zone's clock then
     };
 
+    // What a camera shows at a look: a cone round its view (`cosHalf` and `sinHalf` of the half
+    // angle from its axis to its picture's corners; all round when `cone` is false) cut off
+    // where the fog or its far plane ends its picture.
+    struct Eye {
+        Vector3 at, forward;
+        float reach = 0.0f;
+        float halfAngle = 0.0f;  // radians
+        bool cone = false;
+        float cosHalf = 1.0f, sinHalf = 0.0f;  // of the half angle widened by LOOK_TURN
+    };
+    struct View {
+        Vector3 runner;
+        float near = 0.0f;  // in sight within this of the runner, whichever way the cameras look
+        std::vector<Eye> eyes;
+    };
+
     void Build(Level* level);
     void WakeAll();
-    struct View {
-        Vector3 runner, camera, forward;  // forward: none without a camera
-        float sight = 0.0f;
-    };
+    // The view now into `view` (its storage kept).
+    void ViewNow(const Vector3& runner, View& view);
+    // Whether the view has moved, turned or widened enough since the last look to look again.
+    bool Moved(const View& view) const;
     void LookAround(const View& view);
     // Whether the element at `at` is in sight, `margin` farther out counted as in.
     static bool Seen(const View& view, const Vector3& at, float margin);
@@ -97,7 +118,6 @@ private:
     void InSight(uint32_t index);
     void OutOfTouch(uint32_t index);
     void InTouch(uint32_t index);
-    View ViewFrom(const Vector3& runner) const;
 
     Engine& engine_;
     HookId hookId_;
@@ -109,9 +129,9 @@ private:
     std::vector<uint32_t> inSight_, inTouch_;
     // Entries by the square of the ground they stand on, sorted: (cell key, entry).
     std::vector<std::pair<uint64_t, uint32_t>> cells_;
-    View lastLook_;
+    View lastLook_, now_;
     bool looked_ = false;
-    float sight_ = 0.0f;
+    std::vector<Camera*> cameras_;  // scratch, kept from frame to frame
     // Every frame's game time added up (exact: frame times are floats), for the balls' catch-up.
     double clock_ = 0.0;
 };

@@ -2,6 +2,7 @@
 // awake, and everything a player can see must stand, turn and move exactly as it would have.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -36,14 +37,12 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
 // A shipped level's road, then another's with spinners and patrols: those stand farther out
-// than the camera sees at the start, sleep, wake as the runner comes near and come into view
-// within the frames played.
+// than the camera sees at the start (its fog ends its sight), sleep, wake as the runner comes
+// near and come into view within the frames played; the roads' bends take things in and out of
+// the camera's sides.
 constexpr int FIRST_LEVEL = 75;
 constexpr int MOVERS_LEVEL = 94;
 constexpr int FRAMES = 3000;
-// The camera is made short-sighted for the test, so that the zone's sight is short and movers
-// of the second level sleep at the start, wake within the frames played and come into view.
-constexpr float FAR_PLANE = 100.0f;
 
 struct Played {
     std::vector<float> seen;  // per frame: the runner, then every part of an element the camera could show
@@ -106,7 +105,8 @@ Played Play(bool zone) {
             ADD_FAILURE() << "the run scene has no main camera";
             return played;
         }
-        camera->farClipPlane = FAR_PLANE;
+        const float fogWall = camera->FogWall();
+        if (!(fogWall < camera->farClipPlane)) ADD_FAILURE() << "the run scene's fog no longer ends the sight";
         std::vector<Element*> elements = run->GetLevel()->GetComponentsInChildren<Element>(true);
         // Each element's parts, looked up once; a part may go during the run (a picked gem's
         // burst, a struck cube).
@@ -121,10 +121,13 @@ Played Play(bool zone) {
             engine->Frame(FRAME);
             const Transform& runner = run->GetCharacter()->transform();
             Write(played.seen, runner.Position());
-            // What the camera could show: in front of it, within its far plane.
-            const Vector3 eye = camera->transform().Position(), ahead = camera->transform().Forward();
+            // What the camera could show: inside its view, short of the fog's end.
+            const Vector3 eye = camera->transform().Position();
+            const Matrix4x4 view = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
             auto visible = [&](const Vector3& p) {
-                return Vector3::Dot(p - eye, ahead) > 0.0f && Vector3::Distance(p, eye) <= FAR_PLANE;
+                const Vector4 c = view * Vector4(p, 1.0f);
+                return c.w > 0.0f && std::fabs(c.x) <= c.w && std::fabs(c.y) <= c.w && std::fabs(c.z) <= c.w &&
+                       Vector3::Distance(p, eye) <= fogWall;
             };
             for (size_t e = 0; e < elements.size(); ++e) {
                 for (const Ref<Transform>& ref : parts[e]) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ElementFixture.h"
 #include "blob/obstacles/BlockObstacle.h"
@@ -300,6 +303,43 @@ TEST_F(ObstacleTest, PatrolWalksBackAndForthAndTurnsAboutAtEachEnd) {
     EXPECT_NEAR(mover->LocalEulerAngles().y, 0.0f, 1e-3f);
     Seconds(leg);
     EXPECT_EQ(mover->LocalPosition(), patrol->end) << "and keeps going";
+}
+
+// The run puts a patrol far from the runner to sleep, its facing switched off, and wakes it at
+// any moment of its walk: woken, it stands and faces exactly as a twin that never slept, however
+// many ends it passed asleep and whichever leg it wakes in.
+TEST_F(ObstacleTest, APatrolWokenMidWalkFacesAsOneThatNeverSlept) {
+    for (const char* kind : {"Elements/Patrol", "Elements/PatrolRandom"}) {
+        // Asleep from frame `from` for `frames` frames: waking in either leg, in a pause, after
+        // several turns about, and after no time at all.
+        for (const auto& [from, frames] : std::vector<std::pair<int, int>>{{10, 50}, {10, 95}, {40, 30}, {70, 240}, {5, 0}}) {
+            SCOPED_TRACE(std::string(kind) + " asleep at " + std::to_string(from) + " for " + std::to_string(frames));
+            Random::InitState(5);
+            auto* awake = Place<PatrolObstacle>(kind, Vector3(-5.0f, 0.0f, 0.0f));
+            Random::InitState(5);
+            auto* sleeper = Place<PatrolObstacle>(kind, Vector3(5.0f, 0.0f, 0.0f));
+            rotatePatrol* facing = sleeper->move->gameObject().GetComponent<rotatePatrol>();
+            ASSERT_NE(facing, nullptr);
+            auto same = [&] {
+                const Transform &a = *awake->move.Get(), &b = *sleeper->move.Get();
+                return a.LocalPosition() == b.LocalPosition() && a.LocalRotation() == b.LocalRotation();
+            };
+            for (int i = 0; i < from; ++i) engine->Frame(1.0f / 60.0f);
+            sleeper->SetAsleep(true);
+            facing->SetEnabled(false);
+            for (int i = 0; i < frames; ++i) engine->Frame(1.0f / 60.0f);
+            sleeper->SetAsleep(false);
+            facing->SetEnabled(true);
+            facing->FaceAsWalked();
+            EXPECT_TRUE(same()) << "as it wakes";
+            for (int i = 0; i < 200; ++i) {
+                engine->Frame(1.0f / 60.0f);
+                ASSERT_TRUE(same()) << i + 1 << " frames after waking";
+            }
+            Object::Destroy(&awake->gameObject());
+            Object::Destroy(&sleeper->gameObject());
+        }
+    }
 }
 
 TEST_F(ObstacleTest, RandomPatrolStartsFromItsEndAndNeverWaitsLessThanNothing) {
