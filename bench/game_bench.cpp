@@ -188,8 +188,10 @@ struct LevelPlay {
 [[gnu::noipa]] void PlayFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
 [[gnu::noipa]] void FrameBeforePlay(Engine& engine) { engine.Frame(FRAME_TIME); }
 // The long level's frames of play go through their own copy, so that
-// '--toggle-collect=*PlayLongLevelFrame*' collects those alone.
+// '--toggle-collect=*PlayLongLevelFrame*' collects those alone; so do those of its first road
+// played as the shipped level it comes from ('--toggle-collect=*PlayLongSourceFrame*').
 [[gnu::noipa]] void PlayLongLevelFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
+[[gnu::noipa]] void PlayLongSourceFrame(Engine& engine) { engine.Frame(FRAME_TIME); }
 using FrameFn = void (*)(Engine&);
 
 // Up to `frames` frames of play of the run (its autopilot steering), from the one in which it
@@ -230,10 +232,10 @@ LevelPlay MeasurePlay(Engine& engine, Gameplay* run, int frames, FrameFn frame =
 }
 
 // Up to `frames` frames of play on `level`, from a fresh run scene.
-std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames) {
+std::optional<LevelPlay> PlayLevel(Engine& engine, int level, int frames, FrameFn frame = PlayFrame) {
     Gameplay* run = StartRun([&engine] { engine.Frame(FRAME_TIME); }, level);
     if (!run) return std::nullopt;
-    LevelPlay play = MeasurePlay(engine, run, frames);
+    LevelPlay play = MeasurePlay(engine, run, frames, frame);
     play.number = level;
     return play;
 }
@@ -246,6 +248,7 @@ constexpr int LONG_LEVEL_SOURCES = 6;
 struct LongLevel {
     GameObject* pattern = nullptr;
     int sources = 0;
+    int first = 0;  // the shipped level whose road comes first
 };
 
 LongLevel MakeLongLevel(const std::vector<LevelSize>& sizes) {
@@ -257,6 +260,7 @@ LongLevel MakeLongLevel(const std::vector<LevelSize>& sizes) {
         GameObject* source = Resources::LoadTemplate("Levels/Level" + std::to_string(s.number));
         if (!source || !source->GetComponent<Level>()) continue;
         if (!made.pattern) {
+            made.first = s.number;
             made.pattern = Instantiate(*source, nullptr);
             made.pattern->SetActive(false);
             made.pattern->SetName("LongLevel");
@@ -326,6 +330,14 @@ void LongLevelFigures(Engine& engine, const Settings& settings, const std::vecto
                 "%.0f); within its touch (colliders awake): median %.0f, max %.0f\n",
                 play.awake.median, play.awake.max, play.elements, shippedAwake, play.touchable.median,
                 play.touchable.max);
+    // The same stretch of road (its first road) as the shipped level it comes from: what the
+    // length alone costs a frame.
+    if (const std::optional<LevelPlay> alone = PlayLevel(engine, made.first, settings.playFrames, PlayLongSourceFrame);
+        alone && alone->micros.count > 0)
+        std::printf("  its first road as Level%d on its own: %zu frames, median %.1f us (long level / alone: %.2f), "
+                    "elements in sight median %.0f\n",
+                    made.first, alone->micros.count, alone->micros.median,
+                    alone->micros.median > 0 ? play.micros.median / alone->micros.median : 0.0, alone->awake.median);
 }
 
 int Headless(const Settings& settings, const std::vector<int>& levels) {

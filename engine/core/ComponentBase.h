@@ -111,6 +111,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     int slot_ = -1;  // index in the engine's update list
+    unsigned char stepListed_ = 0;  // the engine's step lists it has an entry in, one bit each
 };
 
 // A step counts as the type's own when the type or a base between it and Component declares it:

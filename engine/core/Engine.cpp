@@ -195,7 +195,6 @@ void Engine::Activate(Component* c) {
         if (c == c->gameObject().transform_ || typeid(*c) == typeid(Transform)) return;
         c->slot_ = static_cast<int>(behaviours_.size());
         behaviours_.push_back(c);
-        AddToStepLists(c);
         Guarded(c, "Awake", [c] { c->Awake(); });
         // Awake may have deactivated the object or disabled the component.
         if (!c->gameObject().activeInHierarchy_) return;
@@ -203,6 +202,7 @@ void Engine::Activate(Component* c) {
     if (c->slot_ < 0) return;
     if (c->enabled_ && !c->enableCalled_) {
         c->enableCalled_ = true;
+        StartsRunning(c);
         Guarded(c, "OnEnable", [c] { c->OnEnable(); });
         if (!c->started_ && !c->startQueued_) {
             c->startQueued_ = true;
@@ -265,6 +265,7 @@ void Engine::OnActivationChanged(const std::vector<GameObject*>& becameActive,
             StopRoutinesOf(c);
             if (c->enableCalled_) {
                 c->enableCalled_ = false;
+                StopsRunning(c);
                 Guarded(c, "OnDisable", [c] { c->OnDisable(); });
             }
         }
@@ -280,6 +281,7 @@ void Engine::OnComponentEnabledChanged(Component* c) {
         Activate(c);
     else if (c->enableCalled_) {
         c->enableCalled_ = false;
+        StopsRunning(c);
         Guarded(c, "OnDisable", [c] { c->OnDisable(); });
     }
 }
@@ -327,6 +329,7 @@ void Engine::TearDownObject(GameObject* root) {
         for (auto& c : g->components_)
             if (c->enableCalled_) {
                 c->enableCalled_ = false;
+                StopsRunning(c.get());
                 Component* raw = c.get();
                 Guarded(raw, "OnDisable", [raw] { raw->OnDisable(); });
             }
@@ -381,6 +384,7 @@ void Engine::DestroyComponentNow(Component* c) {
     StopRoutinesOf(c);
     if (c->enableCalled_) {
         c->enableCalled_ = false;
+        StopsRunning(c);
         Guarded(c, "OnDisable", [c] { c->OnDisable(); });
     }
     if (ref && c->awoken_ && c->slot_ >= 0) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -426,23 +430,65 @@ void Engine::ProcessDestroys() {
     }
 }
 
-void Engine::AddToStepLists(Component* c) {
+namespace {
+constexpr unsigned STEP_BITS[3] = {Component::FRAME_STEP_FIXED_UPDATE, Component::FRAME_STEP_UPDATE,
+                                   Component::FRAME_STEP_LATE_UPDATE};
+}  // namespace
+
+void Engine::StartsRunning(Component* c) {
+    if (c->slot_ < 0) return;
     const unsigned steps = c->FrameSteps();
-    const unsigned bits[3] = {Component::FRAME_STEP_FIXED_UPDATE, Component::FRAME_STEP_UPDATE,
-                              Component::FRAME_STEP_LATE_UPDATE};
+    for (size_t k = 0; k < 3; ++k) {
+        const unsigned char bit = static_cast<unsigned char>(1u << k);
+        if (!(steps & STEP_BITS[k]) || (c->stepListed_ & bit)) continue;
+        c->stepListed_ |= bit;
+        std::vector<int>& list = stepLists_[k];
+        if (list.empty() || list.back() < c->slot_) {
+            list.push_back(c->slot_);
+            continue;
+        }
+        const auto at = std::lower_bound(list.begin(), list.end(), c->slot_);
+        // Listed before the one a pass is at: that one moves up a place, and so does the pass.
+        if (k == passList_ && static_cast<size_t>(at - list.begin()) <= passAt_) ++passAt_;
+        list.insert(at, c->slot_);
+    }
+}
+
+void Engine::StopsRunning(Component* c) {
     for (size_t k = 0; k < 3; ++k)
-        if (steps & bits[k]) stepLists_[k].push_back(c->slot_);
+        if (c->stepListed_ & (1u << k)) ++stepListsStale_[k];
+}
+
+void Engine::RebuildStepLists() {
+    for (auto& list : stepLists_) list.clear();
+    for (size_t& stale : stepListsStale_) stale = 0;
+    for (Component* c : behaviours_) {
+        c->stepListed_ = 0;
+        if (c->enableCalled_) StartsRunning(c);
+    }
 }
 
 void Engine::CompactBehaviours() {
     if (behavioursHaveHoles_) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-        for (auto& list : stepLists_) list.clear();
-        for (size_t i = 0; i < behaviours_.size(); ++i) {
-            behaviours_[i]->slot_ = static_cast<int>(i);
-            AddToStepLists(behaviours_[i]);
-        }
+        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);
+        RebuildStepLists();
         behavioursHaveHoles_ = false;
+    }
+    // Entries of components that stopped running go once they are an eighth of a list.
+    for (size_t k = 0; k < 3; ++k) {
+        std::vector<int>& list = stepLists_[k];
+        if (stepListsStale_[k] == 0 || stepListsStale_[k] * 8 < list.size()) continue;
+        const unsigned char bit = static_cast<unsigned char>(1u << k);
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](int slot) {
+                                      Component* c = behaviours_[static_cast<size_t>(slot)];
+                                      if (c->enableCalled_) return false;
+                                      c->stepListed_ &= static_cast<unsigned char>(~bit);
+                                      return true;
+                                  }),
+                   list.end());
+        stepListsStale_[k] = 0;
     }
     if (objectsHaveHoles_) {
         objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
@@ -597,16 +643,22 @@ void Engine::RunStarts() {
     }
 }
 
-// The components of one step's list that run now; those added during the pass wait for the next.
+// The listed components that run now, in their order; those woken during the pass (a slot
+// past the list's end as the pass began) wait for the next.
 template <class F>
-static void ForEachRunning(const std::vector<Component*>& behaviours, const std::vector<int>& slots, F&& f) {
-    size_t count = slots.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = behaviours[static_cast<size_t>(slots[i])];
+void Engine::RunStep(size_t step, F&& f) {
+    const std::vector<int>& list = stepLists_[step];
+    const int woken = static_cast<int>(behaviours_.size());
+    passList_ = step;
+    for (passAt_ = 0; passAt_ < list.size(); ++passAt_) {
+        const int slot = list[passAt_];
+        if (slot >= woken) break;
+        Component* c = behaviours_[static_cast<size_t>(slot)];
         if (!c || !c->HasStarted() || !c->Enabled() || c->IsDestroyed() || !c->gameObject().ActiveInHierarchy())
             continue;
         f(c);
     }
+    passList_ = SIZE_MAX;
 }
 
 void Engine::Frame(float realDeltaTime) {
@@ -636,7 +688,7 @@ void Engine::Frame(float realDeltaTime) {
         budget -= fixed;
         time.inFixedStep = true;
         time.deltaTime = static_cast<float>(fixed);
-        ForEachRunning(behaviours_, stepLists_[0], [](Component* c) { Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+        RunStep(0, [](Component* c) { Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
         RunHooks(FramePhase::Physics);
         ResumeRoutines(true);
         time.fixedTime += fixed;
@@ -646,10 +698,10 @@ void Engine::Frame(float realDeltaTime) {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
     RunStarts();
-    ForEachRunning(behaviours_, stepLists_[1], [](Component* c) { Guarded(c, "Update", [c] { c->Update(); }); });
+    RunStep(1, [](Component* c) { Guarded(c, "Update", [c] { c->Update(); }); });
     ResumeRoutines(false);
     RunHooks(FramePhase::Tweens);
-    ForEachRunning(behaviours_, stepLists_[2], [](Component* c) { Guarded(c, "LateUpdate", [c] { c->LateUpdate(); }); });
+    RunStep(2, [](Component* c) { Guarded(c, "LateUpdate", [c] { c->LateUpdate(); }); });
     RunHooks(FramePhase::Render);
     RunHooks(FramePhase::DebugDraw);
 

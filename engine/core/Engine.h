@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -160,7 +161,12 @@ private:
     void CountDownDelayedDestroys();
     void ProcessDestroys();
     void CompactBehaviours();
-    void AddToStepLists(Component* c);
+    // A component starts or stops running (its OnEnable ran, or its OnDisable is due).
+    void StartsRunning(Component* c);
+    void StopsRunning(Component* c);
+    void RebuildStepLists();
+    template <class F>
+    void RunStep(size_t step, F&& f);
     void SendPauseNotices();
     void TearDownObject(GameObject* obj);
     void DeleteObject(GameObject* obj);
@@ -169,8 +175,15 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;
     // For each per-frame step (FixedUpdate, Update, LateUpdate), the slots in `behaviours_` of
-    // the components whose type has code for it, in update order; rebuilt when slots move.
+    // the running components (OnEnable called, OnDisable not yet) whose type has code for it, in
+    // update order; rebuilt when slots move. One that starts running is listed in its place at
+    // once, so a pass under way still reaches it if its turn is to come; one that stops stays
+    // listed (each is checked as its turn comes) until the list is tidied at a frame's end.
     std::vector<int> stepLists_[3];
+    size_t stepListsStale_[3] = {0, 0, 0};
+    // The list a step's pass goes through and where the pass is, while one is under way.
+    size_t passList_ = SIZE_MAX;
+    size_t passAt_ = 0;
     bool behavioursHaveHoles_ = false;
     bool objectsHaveHoles_ = false;
     std::vector<Component*> startQueue_;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Recorder.h"
 #include "engine/core/Engine.h"
@@ -233,6 +238,79 @@ TEST_F(Lifecycle, EachStepVisitsTheTypesThatHaveItInUpdateOrder) {
     engine.Frame(0.02f);
     EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"r:FixedUpdate", "late:FixedUpdate", "only:Update",
                                                             "r:Update", "r:LateUpdate", "base:LateUpdate"}));
+}
+
+// Updates once a frame with a note, and does what it is told to on the frame it is told to.
+class Scripted final : public Component {
+    WOB_COMPONENT(Scripted)
+public:
+    std::string tag;
+    std::function<void()> act;
+    void Update() override {
+        Recorder::Journal().push_back(tag + ":Update");
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+// Only running components are listed for each step, but a pass still finds one switched on
+// during it if its turn is still to come (and only once), whether it was listed all along, left
+// its list, or goes in before the one running; one switched off before its turn is passed over.
+TEST(LifecycleSteps, AComponentSwitchedOnOrOffDuringAPassRunsAsItsTurnFindsIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> off;  // switched off (after they started) frames before
+        std::vector<std::string> inactive;  // their objects switched off then
+        std::string actor;            // whose Update acts
+        std::function<void(std::map<std::string, Scripted*>&)> act;
+        std::vector<std::string> pass;  // the pass that acts
+        std::vector<std::string> next;  // and the one after
+    };
+    auto on = [](const char* t) { return [t](std::map<std::string, Scripted*>& m) { m[t]->SetEnabled(true); }; };
+    const std::vector<Case> cases = {
+        {"later one on", {"c"}, {}, "a", on("c"), {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+        {"earlier one on", {"a"}, {}, "c", on("a"), {"b", "c", "d"}, {"a", "b", "c", "d"}},
+        {"an earlier one on, then a later one", {"a", "d"}, {}, "b",
+         [](auto& m) {
+             m["a"]->SetEnabled(true);
+             m["d"]->SetEnabled(true);
+         },
+         {"b", "c", "d"}, {"a", "b", "c", "d"}},
+        {"off and on again before its turn", {}, {}, "a",
+         [](auto& m) {
+             m["c"]->SetEnabled(false);
+             m["c"]->SetEnabled(true);
+         },
+         {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+        {"later one off", {}, {}, "a", [](auto& m) { m["c"]->SetEnabled(false); }, {"a", "b", "d"}, {"a", "b", "d"}},
+        {"later object switched on", {}, {"d"}, "a", [](auto& m) { m["d"]->gameObject().SetActive(true); },
+         {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh;
+        std::map<std::string, Scripted*> by;
+        for (const char* t : {"a", "b", "c", "d"}) {
+            Scripted* s = GameObject::Create(t)->AddComponent<Scripted>();
+            s->tag = t;
+            by[t] = s;
+        }
+        fresh.Frame(0.02f);  // every one has started
+        for (const std::string& t : c.off) by[t]->SetEnabled(false);
+        for (const std::string& t : c.inactive) by[t]->gameObject().SetActive(false);
+        fresh.Frame(0.02f);  // and the lists were tidied
+        fresh.Frame(0.02f);
+        by[c.actor]->act = [&] { c.act(by); };
+        Recorder::Journal().clear();
+        fresh.Frame(0.02f);
+        std::vector<std::string> expected;
+        for (const std::string& t : c.pass) expected.push_back(t + ":Update");
+        EXPECT_EQ(Recorder::Journal(), expected) << "the pass that switched it";
+        Recorder::Journal().clear();
+        fresh.Frame(0.02f);
+        expected.clear();
+        for (const std::string& t : c.next) expected.push_back(t + ":Update");
+        EXPECT_EQ(Recorder::Journal(), expected) << "the next pass";
+    }
 }
 
 TEST_F(Lifecycle, AHookRemovedDuringItsPhaseDoesNotRunAndOneAddedWaitsForTheNextPass) {
