@@ -1,24 +1,11 @@
 # Installation and the Debian package. The program finds its content relative to itself
-# (share/wobbleway beside its bin folder), and its private libraries through a relative run
-# path, so an installed tree can be moved anywhere and keeps no path of this build.
+# (share/wobbleway beside its bin folder) and carries its libraries' code itself, so an
+# installed tree can be moved anywhere and keeps no path of this build.
 include(GNUInstallDirs)
 
 set(WOB_APP_ID org.wobbleway.Wobbleway)
-set(WOB_PRIVATE_LIBDIR lib/wobbleway)
-file(RELATIVE_PATH WOB_BIN_TO_LIBS /${CMAKE_INSTALL_BINDIR} /${WOB_PRIVATE_LIBDIR})
 
 install(TARGETS wobbleway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-set_target_properties(wobbleway PROPERTIES INSTALL_RPATH "$ORIGIN/${WOB_BIN_TO_LIBS}")
-
-# Every shared library of the top-level build is the program's own, and goes beside the others.
-get_property(wob_targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-foreach(target IN LISTS wob_targets)
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "SHARED_LIBRARY")
-    install(TARGETS ${target} LIBRARY DESTINATION ${WOB_PRIVATE_LIBDIR} NAMELINK_SKIP)
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
-  endif()
-endforeach()
 
 include(cmake/Catalogues.cmake)
 
