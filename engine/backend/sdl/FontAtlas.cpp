@@ -13,6 +13,7 @@ namespace wob {
 namespace {
 constexpr int kPadding = 1;
 constexpr int kClearRows = 32;  // a band of an empty page cleared at once
+constexpr int kMinRows = 256;   // the shortest page; pages are this times a power of two
 }  // namespace
 
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
@@ -63,11 +64,16 @@ void DecodeUtf8(const std::string& text, std::vector<uint32_t>& out) {
     }
 }
 
-static_assert(GlyphPages::PAGE_SIDE % kClearRows == 0, "the bands cover the page");
+static_assert(kMinRows % kClearRows == 0 && GlyphPages::PAGE_SIDE % kMinRows == 0, "the bands cover every page");
 
 GlyphPages::~GlyphPages() {
     for (auto& p : pages_)
         if (p.texture) glDeleteTextures(1, &p.texture);
+}
+
+void GlyphPages::FitTo(int drawableHeight) {
+    rows_ = kMinRows;
+    while (rows_ < PAGE_SIDE && rows_ < drawableHeight / 2) rows_ *= 2;
 }
 
 bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
@@ -79,7 +85,7 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
             p.shelfX = 0;
             p.shelfHeight = 0;
         }
-        if (p.shelfY + h + kPadding <= PAGE_SIDE) {
+        if (p.shelfY + h + kPadding <= p.rows) {
             page = static_cast<int>(pages_.size()) - 1;
             x = p.shelfX;
             y = p.shelfY;
@@ -89,15 +95,18 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
         }
     }
     Page fresh;
+    fresh.rows = rows_;
+    // A glyph taller than a page of the usual size gets a page it fits.
+    while (fresh.rows < h + kPadding) fresh.rows *= 2;
     glGenTextures(1, &fresh.texture);
     glBindTexture(GL_TEXTURE_2D, fresh.texture);
     // One byte a pixel: the coverage, which the sprite shader reads as alpha over white. The
     // page starts empty (the padding between glyphs is sampled), cleared a band at a time so
     // the clearing takes no page-sized buffer of its own.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PAGE_SIDE, PAGE_SIDE, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PAGE_SIDE, fresh.rows, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     const std::vector<uint8_t> clear(static_cast<size_t>(PAGE_SIDE) * kClearRows, 0);
-    for (int row = 0; row < PAGE_SIDE; row += kClearRows)
+    for (int row = 0; row < fresh.rows; row += kClearRows)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, PAGE_SIDE, kClearRows, GL_RED, GL_UNSIGNED_BYTE, clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -170,9 +179,10 @@ const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
                 g.width = rgba->w;
                 g.height = rgba->h;
                 g.u0 = static_cast<float>(x) / GlyphPages::PAGE_SIDE;
-                g.v0 = static_cast<float>(y) / GlyphPages::PAGE_SIDE;
+                const float rows = static_cast<float>(pages_.Rows(page));
+                g.v0 = static_cast<float>(y) / rows;
                 g.u1 = static_cast<float>(x + rgba->w) / GlyphPages::PAGE_SIDE;
-                g.v1 = static_cast<float>(y + rgba->h) / GlyphPages::PAGE_SIDE;
+                g.v1 = static_cast<float>(y + rgba->h) / rows;
             }
             SDL_FreeSurface(rgba);
         }

@@ -16,11 +16,15 @@ namespace wob {
 // The atlas pages every font and size packs its glyphs into (one-channel textures: the glyph's
 // coverage, drawn as the alpha of the text's colour), shelf by shelf; a new page only when the
 // last one is full, so a handful of sizes share one texture instead of each holding its own.
+// Pages are PAGE_SIDE wide and as tall as the window's texts need (`FitTo`).
 class GlyphPages {
 public:
     static constexpr int PAGE_SIDE = 1024;
 
     GlyphPages() = default;
+    // Pages made from now on are sized for a window `drawableHeight` pixels tall: texts scale
+    // with the window, and all the glyphs a game at 960 pixels shows take under 300 rows.
+    void FitTo(int drawableHeight);
     ~GlyphPages();
     GlyphPages(const GlyphPages&) = delete;
     GlyphPages& operator=(const GlyphPages&) = delete;
@@ -28,14 +32,17 @@ public:
     // A free w×h cell: its page and top-left corner; false when it can never fit a page.
     bool Place(int w, int h, int& page, int& x, int& y);
     GLuint Texture(int page) const { return pages_[static_cast<size_t>(page)].texture; }
+    int Rows(int page) const { return pages_[static_cast<size_t>(page)].rows; }
     size_t Count() const { return pages_.size(); }
 
 private:
     struct Page {
         GLuint texture = 0;
+        int rows = PAGE_SIDE;
         int shelfX = 0, shelfY = 0, shelfHeight = 0;
     };
     std::vector<Page> pages_;
+    int rows_ = PAGE_SIDE;  // of the next page
 };
 
 // One font file opened once for all its sizes: SDL2_ttf's face, shaping tables and glyph cache
@@ -96,6 +103,7 @@ public:
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     bool Ok() const { return ok_; }
+    void FitPagesTo(int drawableHeight) { pages_.FitTo(drawableHeight); }
     // `file` empty: the default font. A file that cannot be opened falls back to the default
     // (logged once). Null only when no font at all can be opened.
     FontAtlas* Atlas(const std::string& file, int pixelSize);

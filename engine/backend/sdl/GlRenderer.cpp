@@ -220,6 +220,7 @@ GlRenderer::GpuProgram* GlRenderer::UseProgram(ShaderKind kind, const ShaderVari
 void GlRenderer::SetDrawableSize(int width, int height) {
     drawableWidth_ = std::max(1, width);
     drawableHeight_ = std::max(1, height);
+    fonts_.FitPagesTo(drawableHeight_);
 }
 
 // ---------------------------------------------------------------- GPU copies
