@@ -83,20 +83,20 @@ protected:
         const auto size = std::filesystem::file_size(file, ec);
         return ec ? 0 : static_cast<size_t>(size);
     }
-    // Runs frames, 20 ms of real time each, until the device has written `seconds` of sound in
-    // all (or half a minute went by, which the tests' size checks then report).
-    void PlayUntil(double seconds) {
-        const auto bytes = static_cast<size_t>(seconds * BYTES_PER_SECOND);
+    // Runs frames, 20 ms of real time each, until the device has written `seconds` more sound
+    // (half a minute at most). What the test started before the call is in that stretch, but
+    // for the two buffers at most that were mixed before and still on their way to the file.
+    void PlayFor(double seconds) {
+        const size_t bytes = WrittenBytes() + static_cast<size_t>(seconds * BYTES_PER_SECOND);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (WrittenBytes() < bytes && std::chrono::steady_clock::now() < deadline) {
             engine.Frame(0.02f);
             SDL_Delay(20);
         }
+        EXPECT_GE(WrittenBytes(), bytes) << "the device wrote too little";
     }
-    // Plays until the device has written `seconds` of sound, then closes it and reads what it
-    // wrote, as floats per channel sample.
-    std::vector<float> PlayAndRead(double seconds) {
-        PlayUntil(seconds);
+    // Closes the device and reads what it wrote, as floats per channel sample.
+    std::vector<float> Read() {
         SdlAudio::Uninstall(engine);
         std::ifstream in(file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -105,9 +105,14 @@ protected:
             int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
             samples[i] = static_cast<float>(v) / 32767.0f;
         }
-        EXPECT_GE(samples.size() * 2, static_cast<size_t>(seconds * BYTES_PER_SECOND)) << "the device wrote too little";
         return samples;
     }
+    std::vector<float> PlayAndRead(double seconds) {
+        PlayFor(seconds);
+        return Read();
+    }
+    // The next sample the device will write to the file, counted as Read() returns them.
+    size_t Position() const { return WrittenBytes() / 2; }
     // Holds the device's mixing thread for as long as it lives: what the test starts and stops
     // meanwhile reaches the output together, in the next buffer mixed.
     class MixingHeld {
@@ -219,16 +224,17 @@ TEST_F(SoundOut, MusicLoopsUntilStoppedAndAMuteMidwayReachesIt) {
     source->clip = Clip("music", 0.1f, 0.4f, 220);
     source->loop = true;
     source->Play();
-    PlayUntil(0.3);  // three times the clip's length
+    const size_t started = Position();
+    PlayFor(0.3);  // three times the clip's length
     EXPECT_TRUE(source->isPlaying());
     source->mute = true;
     engine.Frame(0.02f);  // the frame that hands the mute to the mixer
     // Sound mixed before the mute may still be on its way to the file: one buffer in SDL's
     // thread and one in the file's write buffer, well under a tenth of a second.
-    const size_t muted = WrittenBytes() / 2 + 44100 * 2 / 10;
-    std::vector<float> out = PlayAndRead(static_cast<double>(muted * 2) / BYTES_PER_SECOND + 0.2);
-    // Loud for the first stretch, then the muted loop: a quiet tail in the file.
-    EXPECT_NEAR(Peak(out, 0, 44100 * 2 * 3 / 10), 0.4f, 0.03f);
+    const size_t tenth = 44100 * 2 / 10, muted = Position() + tenth;
+    std::vector<float> out = PlayAndRead(0.3);
+    // Loud from the start, then the muted loop: a quiet tail in the file.
+    EXPECT_NEAR(Peak(out, started, muted - tenth), 0.4f, 0.03f);
     EXPECT_LT(Peak(out, muted), 0.01f);
 }
 
