@@ -48,6 +48,67 @@ ShaderVariant FogVariant(bool on, bool sky) {
 // How much of the fog's colour the sky takes where there is fog.
 constexpr float SKY_FOG_TINT = 0.25f;
 
+// The fog the sky of `view` is drawn with.
+ShaderVariant SkyFog(const CameraView& view) { return FogVariant(!view.overInterface, true); }
+
+// The sky's colour toward a height y as low + rise · (up share) of y, shaded and tinted (see the
+// shaders' SkyColor).
+struct SkyTerms {
+    Vector3 low, rise, tint;
+};
+
+// `fogged`: the sky takes the fog's tint.
+SkyTerms SkyTermsFor(bool fogged) {
+    const Color& c = RenderSettings::fogColor;
+    const Color& top = RenderSettings::skyTopColor;
+    const Color& horizon = RenderSettings::skyHorizonColor;
+    const float tint = fogged ? SKY_FOG_TINT : 0.0f, keep = 1.0f - tint;
+    return {Vector3(horizon.r, horizon.g, horizon.b) * keep,
+            Vector3(top.r - horizon.r, top.g - horizon.g, top.b - horizon.b) * keep, Vector3(c.r, c.g, c.b) * tint};
+}
+
+// The sky below this height is one flat colour: low times this shade, plus the tint (SkyColor's
+// shade, clamp(1 + 0.6 y, 0.8, 1), bottoms out there and the up share is 0).
+constexpr float SKY_FLAT_BELOW = -1.0f / 3.0f;
+constexpr float SKY_FLAT_SHADE = 0.8f;
+
+// The lowest pixel row (0 at the bottom) from which the sky shader has to draw a view of
+// `height` rows; below it the sky is its flat colour. `height` when it is flat everywhere. The ray
+// toward a screen point is C + x X + y Y (x, y from -1 to 1), the sky program's rays, and along a
+// row the ray's height peaks at an end or at one point found in closed form, so each row is
+// checked exactly; rows are stepped through a few at a time with a margin for the rows between.
+int SkyBandBottom(const Matrix4x4& inverseViewProjection, const Vector3& camera, int height) {
+    constexpr int STEP = 8;
+    constexpr float MARGIN = 0.02f;
+    if (height < 8 * STEP) return 0;
+    auto ray = [&](float x, float y) {
+        const Vector4 p = inverseViewProjection * Vector4(x, y, 1.0f, 1.0f);
+        return p.Xyz() / p.w - camera;
+    };
+    const Vector3 r0 = ray(-1.0f, -1.0f);
+    const Vector3 dx = (ray(3.0f, -1.0f) - r0) * 0.25f, dy = (ray(-1.0f, 3.0f) - r0) * 0.25f;
+    const Vector3 centre = r0 + dx + dy;
+    auto up = [](const Vector3& r) {
+        const float m = r.Magnitude();
+        return m > 0.0f ? r.y / m : 1.0f;
+    };
+    const float limit = SKY_FLAT_BELOW - MARGIN;
+    const float xx = Vector3::Dot(dx, dx);
+    for (int row = 0; row < height; row += STEP) {
+        const float y = (static_cast<float>(row) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f;
+        const Vector3 p = centre + dy * y;
+        float best = std::max(up(p - dx), up(p + dx));
+        // d/dx of (p.y + x dx.y) / |p + x dx| is zero where x (dx.y p·dx - p.y |dx|²) = p.y p·dx - dx.y |p|².
+        const float px = Vector3::Dot(p, dx), den = dx.y * px - p.y * xx;
+        if (std::fabs(den) > 1e-12f) {
+            const float x = (p.y * px - dx.y * p.SqrMagnitude()) / den;
+            if (x > -1.0f && x < 1.0f) best = std::max(best, up(p + dx * x));
+        }
+        if (best > limit) return std::max(0, row - STEP);
+    }
+    return height;
+}
+
 // `fogged`: the program is built with fog (the sky then takes the fog's tint).
 void SetFog(const auto& u, bool fogged) {
     const Color& c = RenderSettings::fogColor;
@@ -60,13 +121,10 @@ void SetFog(const auto& u, bool fogged) {
     const float slope = std::fabs(span) < 1e-6f ? -WALL : -1.0f / span;
     const float offset = std::fabs(span) < 1e-6f ? end * WALL : end / span;
     glUniform3f(u.params, slope, offset, RenderSettings::fogDensity);
-    // The sky's colour, tint included, as low + rise · (up share) (see the shaders' SkyColor).
-    const Color& top = RenderSettings::skyTopColor;
-    const Color& horizon = RenderSettings::skyHorizonColor;
-    const float tint = fogged ? SKY_FOG_TINT : 0.0f, keep = 1.0f - tint;
-    glUniform3f(u.skyLow, horizon.r * keep, horizon.g * keep, horizon.b * keep);
-    glUniform3f(u.skyRise, (top.r - horizon.r) * keep, (top.g - horizon.g) * keep, (top.b - horizon.b) * keep);
-    glUniform3f(u.skyTint, c.r * tint, c.g * tint, c.b * tint);
+    const SkyTerms sky = SkyTermsFor(fogged);
+    glUniform3f(u.skyLow, sky.low.x, sky.low.y, sky.low.z);
+    glUniform3f(u.skyRise, sky.rise.x, sky.rise.y, sky.rise.z);
+    glUniform3f(u.skyTint, sky.tint.x, sky.tint.y, sky.tint.z);
 }
 
 void GetLit(GLuint p, auto& u) {
@@ -448,20 +506,28 @@ void GlRenderer::BindTarget(const CameraView& view) {
 
 void GlRenderer::DrawSky(const CameraView& view) {
     // Drawn after the opaque meshes, at the far end of the depth range: only the pixels they
-    // left empty are shaded.
+    // left empty are shaded, and only in the rows where the sky is more than its flat colour,
+    // which the view was cleared to.
+    const Matrix4x4 inv = (view.projection * view.view).Inverse();
+    const int width = view.target ? view.target->Width() : drawableWidth_;
+    const int height = view.target ? view.target->Height() : drawableHeight_;
+    const int bottom = SkyBandBottom(inv, view.position, height);
+    if (bottom >= height) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    const ShaderVariant fog = FogVariant(!view.overInterface, true);
+    const ShaderVariant fog = SkyFog(view);
     GpuProgram* p = UseProgram(ShaderKind::Sky, fog);
     if (!p) return;
-    const Matrix4x4 inv = (view.projection * view.view).Inverse();
     glUniformMatrix4fv(p->sky.inverseViewProjection, 1, GL_FALSE, inv.m);
     glUniform3f(p->sky.cameraPosition, view.position.x, view.position.y, view.position.z);
     SetFog(p->sky.fog, fog.fogMode != 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, bottom, width, height - bottom);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
     ++stats_.triangles;
     ++stats_.drawCalls;
 }
@@ -787,9 +853,15 @@ void GlRenderer::DrawView(const CameraView& view, const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     const Color& bg = view.backgroundColor;
     switch (view.clearFlags) {
-        case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
+        case CameraClearFlags::Skybox: {
+            // The sky's flat colour below its gradient band, so the sky program only has to
+            // draw the band (see `DrawSky`).
+            const SkyTerms sky = SkyTermsFor(SkyFog(view).fogMode != 0);
+            const Vector3 flat = sky.low * SKY_FLAT_SHADE + sky.tint;
+            glClearColor(flat.x, flat.y, flat.z, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
+        }
         case CameraClearFlags::SolidColor:
             glClearColor(bg.r, bg.g, bg.b, view.target ? bg.a : 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -53,7 +53,9 @@ void main() {
 // the top, darker below, and tinted by the fog where there is fog. The renderer folds the
 // horizon, top and fog colours and the tint into the three uniforms (see `SetFog`). Under a drawn
 // sky (FOG_SKY) the fog is the sky's own colour in the direction looked along, so far things fade
-// into the sky behind them instead of standing out as flat cut-outs.
+// into the sky behind them instead of standing out as flat cut-outs. From a third of the way
+// down the shade bottoms out, so the sky is one flat colour there, which the renderer clears to
+// instead of drawing (GlRenderer's SKY_FLAT_BELOW and SKY_FLAT_SHADE follow these numbers).
 const char* kFog = R"(
 uniform vec3 uSkyLow;   // the horizon's share
 uniform vec3 uSkyRise;  // from the horizon to the top

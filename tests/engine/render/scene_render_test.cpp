@@ -2,6 +2,9 @@
 // and checks pixels that only come out right when each piece of the renderer did its job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "support/WindowFixture.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/core/GameObject.h"
@@ -113,6 +116,54 @@ TEST_F(SceneRenderTest, FarThingsFadeIntoTheSkyBehindThem) {
     EXPECT_GT(Brightness(besideTower), 0.15f) << "the sky is drawn, not black: " << besideTower.ToHex();
     const Color close = PixelAt(cam->WorldToScreenPoint(near->transform().Position() - Vector3(0, 0, 0.5f)));
     EXPECT_GT(Distance(close, besideTower), 0.3f) << "near things keep their own colour: " << close.ToHex();
+}
+
+// The sky is its gradient toward every pixel's ray, whichever way the camera looks or leans
+// (the renderer clears to its flat colour and draws only the rows where it is more than that).
+TEST_F(SceneRenderTest, SkyFollowsEachPixelsRayAtAnyPitchAndRoll) {
+    OpenWindow(120, 200);
+    // A white horizon makes the shade toward the ground (1 at the horizon, 0.8 from a third of
+    // the way down) plain to see.
+    RenderSettings::skyHorizonColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    RenderSettings::skyTopColor = {0.2f, 0.4f, 0.9f, 1.0f};
+    Camera* cam = MakeCamera({0, 2, 0}, {0, 2, 10});
+    cam->clearFlags = CameraClearFlags::Skybox;
+    auto expected = [](float up, float fogShare) {
+        const Color& h = RenderSettings::skyHorizonColor;
+        const Color& t = RenderSettings::skyTopColor;
+        const Color& f = RenderSettings::fogColor;
+        const float rise = std::sqrt(std::clamp(up, 0.0f, 1.0f)), shade = std::clamp(1.0f + 0.6f * up, 0.8f, 1.0f);
+        auto channel = [&](float hc, float tc, float fc) { return (hc + (tc - hc) * rise) * shade * (1 - fogShare) + fc * fogShare; };
+        return Color(channel(h.r, t.r, f.r), channel(h.g, t.g, f.g), channel(h.b, t.b, f.b), 1.0f);
+    };
+    struct Case {
+        const char* name;
+        Vector3 euler;  // pitch (down is positive), yaw, roll
+        bool fog;
+    };
+    for (const Case& c : {Case{"level", {0, 0, 0}, false}, Case{"down 35", {35, 20, 0}, false},
+                          Case{"down 25 leaning 40", {25, 0, 40}, false}, Case{"down 30 in fog", {30, 0, 0}, true},
+                          Case{"straight down", {90, 0, 0}, false}, Case{"up 40", {-40, 0, 0}, false}}) {
+        RenderSettings::fog = c.fog;
+        RenderSettings::fogColor = {0.1f, 0.9f, 0.3f, 1.0f};
+        cam->transform().SetEulerAngles(c.euler);
+        Render(1);
+        float worst = 0.0f;
+        int worstX = 0, worstY = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                const Vector3 ray = cam->ScreenPointToRay(Vector3(x + 0.5f, y + 0.5f, 0)).direction.Normalized();
+                // Fog tints a quarter of the sky toward the fog's colour.
+                const float d = Distance(Pixel(x, y), expected(ray.y, c.fog ? 0.25f : 0.0f));
+                if (d > worst) {
+                    worst = d;
+                    worstX = x;
+                    worstY = y;
+                }
+            }
+        EXPECT_LE(worst, 3.0f / 255.0f) << c.name << ": pixel (" << worstX << ", " << worstY << ") is "
+                                        << Pixel(worstX, worstY).ToHex() << " in " << Save("sky_rays");
+    }
 }
 
 TEST_F(SceneRenderTest, ExponentialFogModesThickenWithDensity) {
