@@ -152,14 +152,42 @@ std::vector<void*> GameObject::FindComponents(ComponentCast cast, ComponentSearc
     return out;
 }
 
+// A walk down a tree asks one question of thousands of components of a handful of concrete
+// types: it keeps the answers for those on its own, by type, in front of the shared table.
+struct WalkCasts {
+    static constexpr size_t SLOTS = 8;
+    explicit WalkCasts(ComponentCast c) : cast(c) {}
+    void* Of(Component* c) {
+        const std::type_info* type = &typeid(*c);
+        const size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % SLOTS;
+        char* base = reinterpret_cast<char*>(c);
+        if (types[at] == type) return offsets[at] == NOT_THAT_TYPE ? nullptr : base + offsets[at];
+        void* found = Cast(cast, c);
+        types[at] = type;
+        offsets[at] = found ? static_cast<char*>(found) - base : NOT_THAT_TYPE;
+        return found;
+    }
+    ComponentCast cast;
+    const std::type_info* types[SLOTS] = {};
+    std::ptrdiff_t offsets[SLOTS] = {};
+};
+
 void GameObject::CollectComponents(ComponentCast cast, bool children, bool includeInactive,
                                    std::vector<void*>& out) const {
-    if (children && !includeInactive && !activeInHierarchy_ && !isTemplate_) return;
+    if (!children) {
+        for (const auto& c : components_)
+            if (void* t = Cast(cast, c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        return;
+    }
+    WalkCasts casts(cast);
+    CollectComponents(casts, includeInactive, out);
+}
+
+void GameObject::CollectComponents(WalkCasts& casts, bool includeInactive, std::vector<void*>& out) const {
+    if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
     for (const auto& c : components_)
-        if (void* t = Cast(cast, c.get()); t && !c->IsDestroyed()) out.push_back(t);
-    if (!children) return;
-    for (Transform* child : transform_->Children())
-        child->gameObject().CollectComponents(cast, true, includeInactive, out);
+        if (void* t = casts.Of(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    for (Transform* child : transform_->Children()) child->gameObject().CollectComponents(casts, includeInactive, out);
 }
 
 }  // namespace wob

@@ -15,6 +15,8 @@ namespace wob {
 
 class Scene;
 
+struct WalkCasts;
+
 // A named node of the scene graph: layer, active flag, a transform and components. The engine
 // owns it; create with GameObject::Create and end it with Object::Destroy.
 class GameObject final : public Object {
@@ -111,6 +113,7 @@ private:
     void* FindComponent(ComponentCast cast, ComponentSearch where, bool includeInactive) const;
     std::vector<void*> FindComponents(ComponentCast cast, ComponentSearch where, bool includeInactive) const;
     void CollectComponents(ComponentCast cast, bool children, bool includeInactive, std::vector<void*>& out) const;
+    void CollectComponents(WalkCasts& casts, bool includeInactive, std::vector<void*>& out) const;
     template <class T>
     static std::vector<T*> Typed(const std::vector<void*>& found) {
         std::vector<T*> out;
