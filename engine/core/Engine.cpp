@@ -358,7 +358,7 @@ void Engine::DeleteObject(GameObject* obj) {
     for (auto& c : obj->components_) {
         if (c->slot_ >= 0 && static_cast<size_t>(c->slot_) < behaviours_.size() && behaviours_[c->slot_] == c.get()) {
             behaviours_[c->slot_] = nullptr;
-            behavioursHaveHoles_ = true;
+            ++behaviourHoles_;
         }
         c->slot_ = -1;
     }
@@ -368,7 +368,7 @@ void Engine::DeleteObject(GameObject* obj) {
     size_t slot = static_cast<size_t>(obj->slot_);
     if (slot < objects_.size() && objects_[slot].get() == obj) {
         objects_[slot].reset();
-        objectsHaveHoles_ = true;
+        ++objectHoles_;
     }
 }
 
@@ -391,7 +391,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (!ref) return;
     if (c->slot_ >= 0 && static_cast<size_t>(c->slot_) < behaviours_.size() && behaviours_[c->slot_] == c) {
         behaviours_[c->slot_] = nullptr;
-        behavioursHaveHoles_ = true;
+        ++behaviourHoles_;
     }
     startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
     ++c->gameObject().componentsVersion_;
@@ -468,12 +468,12 @@ void Engine::RebuildStepLists() {
     }
 }
 
-void Engine::CompactBehaviours() {
-    if (behavioursHaveHoles_) {
+void Engine::CompactBehaviours(bool always) {
+    if (behaviourHoles_ > 0 && (always || behaviourHoles_ * 8 >= behaviours_.size())) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
         for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);
         RebuildStepLists();
-        behavioursHaveHoles_ = false;
+        behaviourHoles_ = 0;
     }
     // Entries of components that stopped running go once they are an eighth of a list.
     for (size_t k = 0; k < 3; ++k) {
@@ -483,6 +483,7 @@ void Engine::CompactBehaviours() {
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](int slot) {
                                       Component* c = behaviours_[static_cast<size_t>(slot)];
+                                      if (!c) return true;  // destroyed
                                       if (c->enableCalled_) return false;
                                       c->stepListed_ &= static_cast<unsigned char>(~bit);
                                       return true;
@@ -490,10 +491,10 @@ void Engine::CompactBehaviours() {
                    list.end());
         stepListsStale_[k] = 0;
     }
-    if (objectsHaveHoles_) {
+    if (objectHoles_ > 0 && (always || objectHoles_ * 8 >= objects_.size())) {
         objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<int>(i);
-        objectsHaveHoles_ = false;
+        objectHoles_ = 0;
     }
 }
 
@@ -744,7 +745,7 @@ void Engine::Shutdown() {
         if (obj && obj->isTemplate_ && !obj->transform_->parent_) DeleteObject(obj.get());
     for (auto& r : routines_) r.handle.destroy();
     routines_.clear();
-    CompactBehaviours();
+    CompactBehaviours(true);
     objects_.clear();
     shutDown_ = true;
     shuttingDown_ = false;

@@ -160,7 +160,7 @@ private:
     void ResumeRoutines(bool fixedStep);
     void CountDownDelayedDestroys();
     void ProcessDestroys();
-    void CompactBehaviours();
+    void CompactBehaviours(bool always = false);
     // A component starts or stops running (its OnEnable ran, or its OnDisable is due).
     void StartsRunning(Component* c);
     void StopsRunning(Component* c);
@@ -184,8 +184,11 @@ private:
     // The list a step's pass goes through and where the pass is, while one is under way.
     size_t passList_ = SIZE_MAX;
     size_t passAt_ = 0;
-    bool behavioursHaveHoles_ = false;
-    bool objectsHaveHoles_ = false;
+    // Slots of destroyed behaviours and objects left empty (everything that walks the lists
+    // passes over them); the lists close up once an eighth of them is empty, so a frame that
+    // destroys something costs what it destroys, not what the scene holds.
+    size_t behaviourHoles_ = 0;
+    size_t objectHoles_ = 0;
     std::vector<Component*> startQueue_;
     // The lists a copy's objects wake from (ReleaseLifecycle, ActivateObjects), kept for reuse.
     std::vector<GameObject*> wakingTree_;

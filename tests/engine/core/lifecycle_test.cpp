@@ -313,6 +313,46 @@ TEST(LifecycleSteps, AComponentSwitchedOnOrOffDuringAPassRunsAsItsTurnFindsIt) {
     }
 }
 
+// Destroyed components leave empty slots that close up only now and then: the others keep
+// running once a frame in their order, and one added later still runs last.
+TEST(LifecycleSteps, DestroyingSomeLeavesTheOthersInTheirOrderAcrossTheListsClosingUp) {
+    Engine engine;
+    std::vector<Scripted*> updaters;
+    for (int i = 0; i < 48; ++i) {
+        GameObject* go = GameObject::Create("o" + std::to_string(i));
+        if (i % 4 == 0) {
+            Scripted* s = go->AddComponent<Scripted>();
+            s->tag = std::to_string(i);
+            updaters.push_back(s);
+        } else {
+            go->AddComponent<NoSteps>();
+        }
+    }
+    engine.Frame(0.02f);
+    std::vector<std::string> alive;
+    for (Scripted* s : updaters) alive.push_back(s->tag);
+    // A few at a time (fewer than an eighth of everything), then more than an eighth at once.
+    for (const std::vector<size_t>& gone : std::vector<std::vector<size_t>>{{1}, {3, 4}, {0, 6, 7, 8, 9, 10}}) {
+        for (size_t k : gone) {
+            Object::Destroy(&updaters[k]->gameObject());
+            alive.erase(std::find(alive.begin(), alive.end(), updaters[k]->tag));
+        }
+        engine.Frame(0.02f);
+        GameObject* late = GameObject::Create("late");
+        Scripted* added = late->AddComponent<Scripted>();
+        added->tag = "late" + std::to_string(gone.size());
+        engine.Frame(0.02f);  // it starts
+        Recorder::Journal().clear();
+        engine.Frame(0.02f);
+        std::vector<std::string> expected;
+        for (const std::string& t : alive) expected.push_back(t + ":Update");
+        expected.push_back(added->tag + ":Update");
+        EXPECT_EQ(Recorder::Journal(), expected);
+        Object::Destroy(late);
+        engine.Frame(0.02f);
+    }
+}
+
 TEST_F(Lifecycle, AHookRemovedDuringItsPhaseDoesNotRunAndOneAddedWaitsForTheNextPass) {
     std::vector<std::string> ran;
     HookId second, added;
