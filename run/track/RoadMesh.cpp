@@ -151,11 +151,12 @@ public:
     static constexpr size_t KEPT = 32;
     explicit BuiltRoads(Engine&) {}
 
+    // Few are kept, so the inputs are compared outright: a different road differs in its
+    // sample count or soon in its samples.
     const BuiltRoad* Find(const std::string& name, const std::vector<Vector3>& points, float width, float thickness) {
-        const uint64_t key = KeyOf(points, width, thickness);
         for (Entry& e : entries_)
-            if (e.key == key && e.name == name && SameBits(e.width, width) && SameBits(e.thickness, thickness) &&
-                e.points.size() == points.size() &&
+            if (e.points.size() == points.size() && SameBits(e.width, width) && SameBits(e.thickness, thickness) &&
+                e.name == name &&
                 (points.empty() || std::memcmp(e.points.data(), points.data(), points.size() * sizeof(Vector3)) == 0)) {
                 e.age = ++clock_;
                 return &e.built;
@@ -166,12 +167,11 @@ public:
         if (entries_.size() >= KEPT)
             entries_.erase(std::min_element(entries_.begin(), entries_.end(),
                                             [](const Entry& a, const Entry& b) { return a.age < b.age; }));
-        entries_.push_back({KeyOf(points, width, thickness), name, points, width, thickness, std::move(built), ++clock_});
+        entries_.push_back({name, points, width, thickness, std::move(built), ++clock_});
     }
 
 private:
     struct Entry {
-        uint64_t key;
         std::string name;
         std::vector<Vector3> points;
         float width, thickness;
@@ -179,22 +179,6 @@ private:
         uint64_t age;
     };
     static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-    static uint64_t KeyOf(const std::vector<Vector3>& points, float width, float thickness) {
-        uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](float f) {
-            uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            h = (h ^ bits) * 1099511628211ull;
-        };
-        mix(width);
-        mix(thickness);
-        for (const Vector3& p : points) {
-            mix(p.x);
-            mix(p.y);
-            mix(p.z);
-        }
-        return h;
-    }
     std::vector<Entry> entries_;
     uint64_t clock_ = 0;
 };
