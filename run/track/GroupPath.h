@@ -47,6 +47,9 @@ public:
     void CreateRoad();
     void CalculateEvenlySpacedPoints();
     std::shared_ptr<Mesh> CreateRoadMesh();
+    // Meshes the road from its samples taken ahead (a level template's road, while the result
+    // screen shows) and keeps the mesh for the build to come, which then meshes nothing.
+    void PrepareRoadMesh(const std::vector<Vector3>& samples) const;
     void RefreshElements();
 
     Vector3 GetPointAtTime(float t) override;

@@ -231,6 +231,15 @@ std::shared_ptr<Mesh> GroupPath::CreateRoadMesh() {
     return built.mesh;
 }
 
+void GroupPath::PrepareRoadMesh(const std::vector<Vector3>& samples) const {
+    Engine* engine = Engine::TryCurrent();
+    if (!engine || samples.empty()) return;
+    const std::string name = gameObject().Name() + " road";
+    const float w = Mathf::Abs(Width());
+    BuiltRoads& kept = engine->Service<BuiltRoads>();
+    if (!kept.Find(name, samples, w, thickness)) kept.Keep(name, samples, w, thickness, BuildRoad(name, samples, w, thickness));
+}
+
 void GroupPath::EnsureRenderer() {
     MeshRenderer* renderer = GetComponent<MeshRenderer>();
     if (!renderer) renderer = gameObject().AddComponent<MeshRenderer>();

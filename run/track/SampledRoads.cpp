@@ -94,6 +94,8 @@ std::shared_ptr<const RoadSamples> SampledRoads::For(const std::vector<Vector3>&
     return samples;
 }
 
-void SampledRoads::Prepare(const GroupPath& road) { For(road.points, road.turnCurvePercent); }
+void SampledRoads::Prepare(const GroupPath& road) {
+    road.PrepareRoadMesh(For(road.points, road.turnCurvePercent)->points);
+}
 
 }  // namespace wob::RoadCreator

@@ -30,7 +30,7 @@ public:
 
     // The samples of a road with these inputs, sampled now if not yet kept.
     std::shared_ptr<const RoadSamples> For(const std::vector<Vector3>& controlPoints, float turnCurvePercent);
-    // Samples a road of a level template ahead of its build.
+    // Samples and meshes a road of a level template ahead of its build.
     void Prepare(const GroupPath& road);
     bool Has(const std::vector<Vector3>& controlPoints, float turnCurvePercent) const;
     size_t Count() const { return entries_.size(); }

@@ -318,6 +318,21 @@ TEST_F(RoadPaths, ARoadBuiltAgainTakesTheMeshBuiltBefore) {
     EXPECT_EQ(late->meshFilter->SharedMesh()->VertexCount(), first->meshFilter->SharedMesh()->VertexCount());
 }
 
+// The result screen prepares the next level's roads: sampled and meshed then, so the build
+// that follows takes the mesh made ahead (made before anything created after the preparation).
+TEST_F(RoadPaths, ARoadPreparedAheadIsBuiltWithTheMeshMadeThen) {
+    const std::vector<Vector3> points{Vector3(0, 0, 0), Vector3(0, 0, 30), Vector3(20, 0, 30)};
+    GroupPath* ahead = Road(points);  // as a level template's road, never built itself
+    engine->Service<RoadCreator::SampledRoads>().Prepare(*ahead);
+    EXPECT_FALSE(ahead->meshFilter) << "the template's road stays as it was";
+    const Mesh later;
+    GroupPath* built = Road(points);
+    built->CreateRoad();
+    ASSERT_TRUE(built->meshFilter && built->meshFilter->SharedMesh());
+    EXPECT_LT(built->meshFilter->SharedMesh()->Id(), later.Id());
+    EXPECT_EQ(built->Normals().size(), built->EvenlySpacedPoints().size());
+}
+
 TEST_F(RoadPaths, RoadWithoutItsOwnLookGetsALightTopAndDarkerSides) {
     GroupPath* road = Road({Vector3(0, 0, 0), Vector3(0, 0, 10)});
     road->CreateRoad();
