@@ -576,6 +576,16 @@ bool GlRenderer::Batchable(const DrawItem& item) {
            m.shader != "Grass";
 }
 
+// Whether the triangle a, b, c (world positions, wound clockwise seen from its front) plainly
+// faces away from `eye`: nearly edge-on ones are left to the driver's own test.
+static bool FacesAway(const float* a, const float* b, const float* c, const Vector3& eye) {
+    const Vector3 pa(a[0], a[1], a[2]);
+    const Vector3 n = Vector3::Cross(Vector3(b[0], b[1], b[2]) - pa, Vector3(c[0], c[1], c[2]) - pa);
+    const Vector3 toEye = eye - pa;
+    const float d = Vector3::Dot(n, toEye);
+    return d < 0.0f && d * d > 1e-6f * n.SqrMagnitude() * toEye.SqrMagnitude();
+}
+
 void GlRenderer::DrawBatches() {
     // One draw per material (closed shapes apart, as their back faces are left out), in the
     // order each material first came (near to far), each item in the order it came.
@@ -584,6 +594,10 @@ void GlRenderer::DrawBatches() {
         if (batchDone_[start]) continue;
         const Material* material = batched_[start]->material;
         const bool closed = batched_[start]->mesh->closed;
+        // A closed shape's triangles turned away from a perspective camera are left out here
+        // already: the driver would shade their corners only to drop them.
+        const bool perspective = litView_ && std::fabs(litView_->projection.m[15]) < 1e-6f;
+        const Vector3* cullFrom = closed && perspective ? &litView_->position : nullptr;
         batchLit_.clear();
         batchIndices_.clear();
         bool colors = false;
@@ -614,7 +628,10 @@ void GlRenderer::DrawBatches() {
             const bool mirrored = item.model.Determinant() < 0.0f;
             for (int k = first; k + 2 < first + count; k += 3) {
                 const auto* t = &g->indices[static_cast<size_t>(k)];
-                batchIndices_.insert(batchIndices_.end(), {base + t[0], base + t[mirrored ? 2 : 1], base + t[mirrored ? 1 : 2]});
+                const uint32_t a = base + t[0], b = base + t[mirrored ? 2 : 1], c = base + t[mirrored ? 1 : 2];
+                if (cullFrom && FacesAway(&batchLit_[a * kLitFloats], &batchLit_[b * kLitFloats], &batchLit_[c * kLitFloats], *cullFrom))
+                    continue;
+                batchIndices_.insert(batchIndices_.end(), {a, b, c});
             }
         }
         const GpuProgram* program = batchIndices_.empty() ? nullptr : UseLitProgram(*material, colors);

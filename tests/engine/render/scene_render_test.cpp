@@ -118,6 +118,31 @@ TEST_F(SceneRenderTest, FarThingsFadeIntoTheSkyBehindThem) {
     EXPECT_GT(Distance(close, besideTower), 0.3f) << "near things keep their own colour: " << close.ToHex();
 }
 
+// Small closed shapes are drawn together, their far sides left out before the driver sees them;
+// one drawn mirrored (a negative scale) still shows its near side, as does one seen from below.
+TEST_F(SceneRenderTest, BatchedShapesShowTheirNearSideMirroredOrNot) {
+    OpenWindow(160, 120);
+    Camera* cam = MakeCamera({0, 1, -6}, {0, 0, 0});
+    struct Case {
+        Vector3 position, scale;
+        Color color;
+    };
+    const Case cases[] = {{{-2, 0, 0}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1}},
+                          {{0, 0, 0}, {-1, 1, 1}, {0.1f, 0.9f, 0.1f, 1}},
+                          {{2, 1.5f, 0}, {1, -1, 1}, {0.1f, 0.1f, 0.9f, 1}}};
+    for (const Case& c : cases) {
+        GameObject* box = Shape("Box", Meshes::Box(), c.color, c.position);
+        box->transform().SetLocalScale(c.scale);
+        box->GetComponent<MeshRenderer>()->SharedMaterial()->unlit = true;
+    }
+    Render();
+    for (const Case& c : cases) {
+        const Color seen = PixelAt(cam->WorldToScreenPoint(c.position));
+        EXPECT_LT(Distance(seen, c.color), 0.02f) << "box at x " << c.position.x << " shows " << seen.ToHex() << " in "
+                                                   << Save("batched_boxes");
+    }
+}
+
 // The sky is its gradient toward every pixel's ray, whichever way the camera looks or leans
 // (the renderer clears to its flat colour and draws only the rows where it is more than that).
 TEST_F(SceneRenderTest, SkyFollowsEachPixelsRayAtAnyPitchAndRoll) {
