@@ -168,10 +168,11 @@ const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return &(glyphs_[codepoint] = g);
     const FT_GlyphSlot slot = face->glyph;
     g.advance = Ceil26(slot->metrics.horiAdvance);
+    // The ink's box as loaded (before rendering, FreeType places the bitmap it would draw).
+    const int left = slot->bitmap_left, top = slot->bitmap_top;
+    const int inkWidth = static_cast<int>(slot->bitmap.width), inkRows = static_cast<int>(slot->bitmap.rows);
     if (codepoint == ' ' || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return &(glyphs_[codepoint] = g);
     const FT_Bitmap& ink = slot->bitmap;
-    const int left = slot->bitmap_left, top = slot->bitmap_top;
-    const int inkWidth = static_cast<int>(ink.width), inkRows = ink.width > 0 ? static_cast<int>(ink.rows) : 0;
     // The cell: the line box, widened to the ink where it reaches past the pen or the advance.
     const int minX = std::min(0, left), maxX = std::max(left + inkWidth, Floor26(slot->metrics.horiAdvance));
     const int minY = std::min(0, face_.ascent - top), maxY = std::max(face_.height, face_.ascent - top + inkRows);
@@ -181,10 +182,10 @@ const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
     // The coverage alone; the colour is the text's tint.
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     const int inkX = left - minX, inkY = face_.ascent - top - minY;
-    if (ink.pixel_mode == FT_PIXEL_MODE_GRAY && ink.pitch > 0)
-        for (int row = 0; row < inkRows; ++row)
-            std::copy_n(ink.buffer + static_cast<ptrdiff_t>(row) * ink.pitch, inkWidth,
-                        &pixels[static_cast<size_t>(inkY + row) * static_cast<size_t>(w) +
+    if (ink.pixel_mode == FT_PIXEL_MODE_GRAY && ink.width > 0)
+        for (unsigned row = 0; row < ink.rows; ++row)
+            std::copy_n(ink.buffer + static_cast<ptrdiff_t>(row) * ink.pitch, ink.width,
+                        &pixels[static_cast<size_t>(inkY + static_cast<int>(row)) * static_cast<size_t>(w) +
                                 static_cast<size_t>(inkX)]);
     glBindTexture(GL_TEXTURE_2D, pages_.Texture(page));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
