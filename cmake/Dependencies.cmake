@@ -14,15 +14,11 @@ target_link_libraries(wob_deps_engine INTERFACE PkgConfig::STB)
 
 find_package(SDL2 REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
-pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 add_library(wob_deps_sdl INTERFACE)
-# Text is rasterised with FreeType itself (engine/backend/sdl/FontAtlas): SDL2_ttf would bring
-# harfbuzz, glib, graphite and pcre into the program for nothing it draws.
-target_link_libraries(wob_deps_sdl INTERFACE SDL2::SDL2 PkgConfig::FREETYPE PkgConfig::EPOXY PkgConfig::IMGUI)
-# The interface's fit checks (tests/content) measure texts with SDL2_ttf.
-pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+target_link_libraries(wob_deps_sdl INTERFACE SDL2::SDL2 PkgConfig::SDL2_TTF PkgConfig::EPOXY PkgConfig::IMGUI)
 # The mixer is loaded when sound starts (engine/backend/sdl/SdlAudio.cpp), so only its header is used here.
 target_include_directories(wob_deps_sdl INTERFACE ${SDL2_MIXER_INCLUDE_DIRS})
 

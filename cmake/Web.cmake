@@ -18,7 +18,7 @@ set(WOB_WEB_PREFIX "$ENV{HOME}/.cache/wobbleway-web/prefix" CACHE PATH
     "Where tools/setup/web.sh installed the web libraries")
 
 set(WOB_WEB_LIBS "")
-foreach(lib freetype SDL2_mixer imgui sqlite3 SDL2)
+foreach(lib SDL2_ttf freetype SDL2_mixer imgui sqlite3 SDL2)
   set(path ${WOB_WEB_PREFIX}/lib/lib${lib}.a)
   if(NOT EXISTS ${path})
     message(FATAL_ERROR "${path} is missing: `bash tools/setup/web.sh deps` builds the web libraries")
@@ -38,8 +38,7 @@ endforeach()
 # What every web target compiles and links with.
 add_library(wob_web_flags INTERFACE)
 target_include_directories(wob_web_flags INTERFACE ${PROJECT_SOURCE_DIR} ${WOB_WEB_HEADERS}
-  ${WOB_WEB_PREFIX}/include ${WOB_WEB_PREFIX}/include/SDL2 ${WOB_WEB_PREFIX}/include/imgui
-  ${WOB_WEB_PREFIX}/include/freetype2)
+  ${WOB_WEB_PREFIX}/include ${WOB_WEB_PREFIX}/include/SDL2 ${WOB_WEB_PREFIX}/include/imgui)
 target_compile_definitions(wob_web_flags INTERFACE FMT_HEADER_ONLY=1)
 # libc++ 13 has coroutines only as <experimental/coroutine> (engine/core/Coroutine.h), which
 # clang marks deprecated.

@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/FontAtlas.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -122,82 +122,71 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
     return true;
 }
 
-namespace {
-
-// FreeType's 26.6 fixed point to whole pixels.
-int Floor26(FT_Pos v) { return static_cast<int>((v & -64) / 64); }
-int Ceil26(FT_Pos v) { return Floor26(v + 63); }
-
-}  // namespace
-
 bool FontFace::UseSize(int size) {
     if (size == pixelSize) return true;
-    if (const FT_Error error = FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0)) {
-        Log::Error("A font cannot be set to " + std::to_string(size) + " pixels (FreeType error " +
-                   std::to_string(error) + ")");
+    // The same state a face freshly opened at this size has: metrics, hinting, an empty cache.
+    if (TTF_SetFontSize(font, size) != 0) {
+        Log::Error("A font cannot be set to " + std::to_string(size) + " pixels: " + TTF_GetError());
         pixelSize = 0;  // unknown now: the next atlas sets its size again
         return false;
     }
     pixelSize = size;
-    // Whole pixels, rounded up, from the face's design units at this size.
-    const FT_Fixed scale = face->size->metrics.y_scale;
-    ascent = Ceil26(FT_MulFix(face->ascender, scale));
-    height = Ceil26(FT_MulFix(face->ascender - face->descender, scale));
-    lineSkip = Ceil26(FT_MulFix(face->height, scale));
     return true;
 }
 
 FontAtlas::FontAtlas(FontFace& face, int pixelSize, GlyphPages& pages)
     : face_(face), pixelSize_(pixelSize), pages_(pages) {
     face_.UseSize(pixelSize_);
-    lineSkip_ = face_.lineSkip;
-    height_ = face_.height;
+    lineSkip_ = TTF_FontLineSkip(face_.font);
+    height_ = TTF_FontHeight(face_.font);
 }
 
 const FontAtlas::Glyph* FontAtlas::Get(uint32_t codepoint) {
     if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return &it->second;
     if (missing_.count(codepoint)) return codepoint == '?' ? nullptr : Get('?');
-    FT_Face face = face_.face;
-    const FT_UInt index = FT_Get_Char_Index(face, codepoint);
-    if (index == 0 && codepoint != ' ') {
+    TTF_Font* font = face_.font;
+    if (!TTF_GlyphIsProvided32(font, codepoint) && codepoint != ' ') {
         missing_[codepoint] = true;
         return codepoint == '?' ? nullptr : Get('?');
     }
     if (!face_.UseSize(pixelSize_)) return nullptr;  // not kept: a later call tries again
     Glyph g;
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return &(glyphs_[codepoint] = g);
-    const FT_GlyphSlot slot = face->glyph;
-    g.advance = Ceil26(slot->metrics.horiAdvance);
-    // The ink's box as loaded (before rendering, FreeType places the bitmap it would draw).
-    const int left = slot->bitmap_left, top = slot->bitmap_top;
-    const int inkWidth = static_cast<int>(slot->bitmap.width), inkRows = static_cast<int>(slot->bitmap.rows);
-    if (codepoint == ' ' || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return &(glyphs_[codepoint] = g);
-    const FT_Bitmap& ink = slot->bitmap;
-    // The cell: the line box, widened to the ink where it reaches past the pen or the advance.
-    const int minX = std::min(0, left), maxX = std::max(left + inkWidth, Floor26(slot->metrics.horiAdvance));
-    const int minY = std::min(0, face_.ascent - top), maxY = std::max(face_.height, face_.ascent - top + inkRows);
-    const int w = maxX - minX, h = maxY - minY;
-    int page = 0, x = 0, y = 0;
-    if (w <= 0 || h <= 0 || !pages_.Place(w, h, page, x, y)) return &(glyphs_[codepoint] = g);
-    // The coverage alone; the colour is the text's tint.
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    const int inkX = left - minX, inkY = face_.ascent - top - minY;
-    if (ink.pixel_mode == FT_PIXEL_MODE_GRAY && ink.width > 0)
-        for (unsigned row = 0; row < ink.rows; ++row)
-            std::copy_n(ink.buffer + static_cast<ptrdiff_t>(row) * ink.pitch, ink.width,
-                        &pixels[static_cast<size_t>(inkY + static_cast<int>(row)) * static_cast<size_t>(w) +
-                                static_cast<size_t>(inkX)]);
-    glBindTexture(GL_TEXTURE_2D, pages_.Texture(page));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-    g.page = page;
-    g.width = w;
-    g.height = h;
-    const float rows = static_cast<float>(pages_.Rows(page));
-    g.u0 = static_cast<float>(x) / GlyphPages::PAGE_SIDE;
-    g.v0 = static_cast<float>(y) / rows;
-    g.u1 = static_cast<float>(x + w) / GlyphPages::PAGE_SIDE;
-    g.v1 = static_cast<float>(y + h) / rows;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance);
+    g.advance = advance;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = codepoint == ' ' ? nullptr : TTF_RenderGlyph32_Blended(font, codepoint, white);
+    if (rendered) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(rendered);
+        if (rgba) {
+            int page = 0, x = 0, y = 0;
+            if (pages_.Place(rgba->w, rgba->h, page, x, y)) {
+                // The coverage alone; the colour is the text's tint.
+                std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
+                SDL_LockSurface(rgba);
+                for (int row = 0; row < rgba->h; ++row) {
+                    const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
+                    for (int col = 0; col < rgba->w; ++col)
+                        pixels[static_cast<size_t>(row) * static_cast<size_t>(rgba->w) + static_cast<size_t>(col)] =
+                            src[col * 4 + 3];
+                }
+                SDL_UnlockSurface(rgba);
+                glBindTexture(GL_TEXTURE_2D, pages_.Texture(page));
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+                g.page = page;
+                g.width = rgba->w;
+                g.height = rgba->h;
+                g.u0 = static_cast<float>(x) / GlyphPages::PAGE_SIDE;
+                const float rows = static_cast<float>(pages_.Rows(page));
+                g.v0 = static_cast<float>(y) / rows;
+                g.u1 = static_cast<float>(x + rgba->w) / GlyphPages::PAGE_SIDE;
+                g.v1 = static_cast<float>(y + rgba->h) / rows;
+            }
+            SDL_FreeSurface(rgba);
+        }
+    }
     return &(glyphs_[codepoint] = g);
 }
 
@@ -211,9 +200,8 @@ int FontAtlas::MeasureLine(const uint32_t* begin, const uint32_t* end) {
 }
 
 FontLibrary::FontLibrary() {
-    if (const FT_Error error = FT_Init_FreeType(&library_)) {
-        Log::Error("Text cannot be drawn: the font library did not start (FreeType error " + std::to_string(error) + ")");
-        library_ = nullptr;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        Log::Error(std::string("Text cannot be drawn: the font library did not start: ") + TTF_GetError());
         return;
     }
     ok_ = true;
@@ -222,32 +210,14 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
     atlases_.clear();
     for (auto& [file, face] : faces_)
-        if (face) FT_Done_Face(face->face);
-    if (library_) FT_Done_FreeType(library_);
+        if (face) TTF_CloseFont(face->font);
+    if (ok_) TTF_Quit();
 }
 
 FontFace* FontLibrary::Face(const std::string& file, int pixelSize) {
     if (auto it = faces_.find(file); it != faces_.end()) return it->second.get();
     std::unique_ptr<FontFace>& face = faces_[file];
-    FT_Face opened = nullptr;
-    if (const FT_Error error = FT_New_Face(library_, file.c_str(), 0, &opened)) {
-        openError_ = error == FT_Err_Cannot_Open_Resource ? "no such file" : "not a font FreeType reads";
-        return nullptr;
-    }
-    // Unicode code points: the full repertoire's map where the font has one.
-    for (int i = 0; i < opened->num_charmaps; ++i) {
-        const FT_CharMap map = opened->charmaps[i];
-        if (map->platform_id == 3 && map->encoding_id == 10) {
-            FT_Set_Charmap(opened, map);
-            break;
-        }
-    }
-    face.reset(new FontFace{opened});
-    if (!face->UseSize(pixelSize)) {
-        openError_ = "it takes no size of " + std::to_string(pixelSize) + " pixels";
-        FT_Done_Face(opened);
-        face.reset();
-    }
+    if (TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize)) face.reset(new FontFace{f, pixelSize});
     return face.get();
 }
 
@@ -268,14 +238,14 @@ FontAtlas* FontLibrary::Atlas(const std::string& file, int pixelSize) {
     FontFace* f = Face(path, pixelSize);
     if (!f && path != DEFAULT_FONT) {
         if (!reported_[path]) {
-            Log::Error("Font '" + path + "' cannot be opened (" + openError_ + "); using the default font");
+            Log::Error("Font '" + path + "' cannot be opened (" + TTF_GetError() + "); using the default font");
             reported_[path] = true;
         }
         return Atlas("", pixelSize);
     }
     if (!f) {
         if (!reported_[path]) {
-            Log::Error("The default font '" + path + "' cannot be opened (" + openError_ +
+            Log::Error("The default font '" + path + "' cannot be opened (" + TTF_GetError() +
                        "); install fonts-dejavu-core to see text");
             reported_[path] = true;
         }

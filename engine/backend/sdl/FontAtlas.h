@@ -9,8 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-typedef struct FT_LibraryRec_* FT_Library;
-typedef struct FT_FaceRec_* FT_Face;
+typedef struct _TTF_Font TTF_Font;
 
 namespace wob {
 
@@ -46,22 +45,19 @@ private:
     int rows_ = PAGE_SIDE;  // of the next page
 };
 
-// One font file opened once for all its sizes (a FreeType face), set to the size the atlas
-// that rasterises a glyph needs.
+// One font file opened once for all its sizes: SDL2_ttf's face, shaping tables and glyph cache
+// are a few hundred kilobytes each, and texts ask for a dozen sizes. The atlas that rasterises
+// a glyph sets the size it needs first.
 struct FontFace {
-    FT_Face face = nullptr;
+    TTF_Font* font = nullptr;
     int pixelSize = 0;  // the size the face is set to now
-    int ascent = 0;     // of that size, in whole pixels
-    int height = 0;     // ascent + descent
-    int lineSkip = 0;
 
     // False (logged) when the face cannot take the size.
     bool UseSize(int size);
 };
 
-// Glyphs of one font at one pixel size, rasterised with FreeType on first use and packed into
-// the shared glyph pages. Each glyph's cell is its line box: the line's full height, from the
-// left of its ink or its pen position to the right of its ink or its advance.
+// Glyphs of one font at one pixel size, rasterised with SDL2_ttf on first use and packed into
+// the shared glyph pages.
 class FontAtlas {
 public:
     struct Glyph {
@@ -96,7 +92,7 @@ private:
     std::unordered_map<uint32_t, bool> missing_;
 };
 
-// Opens font files through FreeType, each once, and keeps one atlas per file and pixel size.
+// Opens font files through SDL2_ttf, each once, and keeps one atlas per file and pixel size.
 class FontLibrary {
 public:
     static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -121,13 +117,11 @@ private:
     FontFace* Face(const std::string& file, int pixelSize);
 
     bool ok_ = false;
-    FT_Library library_ = nullptr;
     GlyphPages pages_;  // outlives the atlases, which are gone first
     std::unordered_map<std::string, bool> exists_;
     std::map<std::string, std::unique_ptr<FontFace>> faces_;  // by file; null for one that failed
     std::map<std::string, std::map<int, std::unique_ptr<FontAtlas>>, std::less<>> atlases_;  // by file, then size
     std::map<std::string, bool> reported_;
-    std::string openError_;  // why the last face did not open
 };
 
 // UTF-8 to code points; a broken sequence becomes U+FFFD instead of stopping the text.
