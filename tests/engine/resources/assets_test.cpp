@@ -54,6 +54,10 @@ WOB_REGISTER_DATA_ASSET(OtherConst);
 
 namespace {
 
+// 3 × 2: the top row red, green, blue; the bottom row white, its last pixel half see-through.
+const std::vector<uint8_t> THREE_BY_TWO = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                           255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128};
+
 std::string Png(int w, int h, const std::vector<uint8_t>& rgba) {
     std::string out;
     stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), static_cast<size_t>(size)); },
@@ -107,10 +111,7 @@ TEST(DataAssets, WrongUnknownOrUntypedFilesAreLogged) {
 TEST(Pictures, PngsDecodeAndBadOnesAreRefused) {
     Engine engine;  // which keeps what is loaded
     FixtureRoot root;
-    // 3 × 2: the top row red, green, blue; the bottom row white.
-    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128};
-    root.Dir().Write("content/Skins/Preview/Lava.png", Png(3, 2, rgba));
+    root.Dir().Write("content/Skins/Preview/Lava.png", Png(3, 2, THREE_BY_TWO));
     auto tex = Resources::Load<Texture2D>("Skins/Preview/Lava");
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->Width(), 3);
@@ -148,9 +149,7 @@ TEST(Pictures, PngsDecodeAndBadOnesAreRefused) {
 // pixels its own, and those stay.
 TEST(Pictures, DecodedPixelsLetGoComeBackFromTheFileUntilDrawnOn) {
     FixtureRoot root;
-    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128};
-    root.Dir().Write("content/UI/Two.png", Png(3, 2, rgba));
+    root.Dir().Write("content/UI/Two.png", Png(3, 2, THREE_BY_TWO));
     auto tex = Resources::Load<Texture2D>("UI/Two");
     ASSERT_TRUE(tex);
     const std::vector<uint8_t> decoded = tex->Pixels();
