@@ -132,6 +132,37 @@ std::string UriPath(const fs::path& file) {
     return out;
 }
 
+// The saves of `from` row by row in a fresh database in memory; null when that fails. A page
+// copy carries the file's header along, and a header that names a newer file format than this
+// SQLite writes makes the copy read-only too.
+sqlite3* CopyRows(sqlite3* from) {
+    sqlite3* fresh = nullptr;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    bool ok = sqlite3_open_v2(":memory:", &fresh, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        Harden(fresh);
+        ok = Exec(fresh, PREFS_TABLE_SQL).outcome == OpenOutcome::Ok &&
+             sqlite3_prepare_v2(fresh, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &write,
+                                nullptr) == SQLITE_OK;
+    }
+    // A file without our table yet has no saves to copy.
+    if (ok && sqlite3_prepare_v2(from, "SELECT key, kind, value FROM prefs", -1, &read, nullptr) == SQLITE_OK) {
+        int rc = SQLITE_ROW;
+        while (ok && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+            for (int i = 0; i < 3; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+            ok = sqlite3_step(write) == SQLITE_DONE;
+            sqlite3_reset(write);
+        }
+        ok = ok && rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    if (ok) return fresh;
+    sqlite3_close_v2(fresh);
+    return nullptr;
+}
+
 // The saves of `file` copied into a new database in memory, without writing anything to the
 // file; null (with `why`) when they cannot be read or are not ours.
 sqlite3* LoadSnapshot(const fs::path& file, int timeoutMs, std::string& why) {
@@ -172,6 +203,12 @@ sqlite3* LoadSnapshot(const fs::path& file, int timeoutMs, std::string& why) {
     if (rc == SQLITE_DONE) {
         check = QuickCheck(memory);
         if (check.outcome == OpenOutcome::Ok) check = CheckSchema(memory);
+        if (check.outcome == OpenOutcome::Ok && sqlite3_db_readonly(memory, "main") == 1) {
+            sqlite3* rows = CopyRows(memory);
+            sqlite3_close_v2(memory);
+            if (!rows) why = "its saves cannot be copied out of it";
+            return rows;
+        }
         if (check.outcome == OpenOutcome::Ok) return memory;
         why = check.error;
     }
@@ -249,6 +286,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::chrono
         // aside exactly as it was found.
         if (Attempt a = QuickCheck(db); a.outcome != OpenOutcome::Ok) return a;
         if (Attempt a = CheckSchema(db); a.outcome != OpenOutcome::Ok) return a;
+        // Asked again now that the header has been read: one naming a newer write format than
+        // this SQLite knows leaves the file readable but not writable.
+        if (sqlite3_db_readonly(db, "main") == 1) return {OpenOutcome::Unusable, "the file is read-only"};
         for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                                 "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
                                 "kind INTEGER NOT NULL, value)"})

@@ -147,6 +147,41 @@ TEST(LockedStore, IsLeftAloneAndTheSessionRunsInMemory) {
     EXPECT_FALSE(later->HasKey("session"));
 }
 
+// A file whose header names a newer write format than this SQLite knows (header byte 18), in
+// rollback or write-ahead mode (byte 19): SQLite reads it but will not write it, and a page copy
+// of it would be read-only too. The session plays on from its saves in memory and the file
+// stays as it was.
+TEST(LockedStore, AFileFromANewerWriterIsReadAndTheSessionRunsInMemory) {
+    for (char readFormat : {1, 2}) {
+        SCOPED_TRACE(readFormat);
+        ScratchDir dir;
+        const fs::path file = dir / "wobbleway.db";
+        {
+            auto store = SqliteStore::Open(file);
+            store->SetInt("coins", 500);
+            store->SetString("user.dat", "{\"level\":7}");
+        }
+        std::string bytes = ReadFile(file);
+        ASSERT_GT(bytes.size(), 20u);
+        bytes[18] = 3;
+        bytes[19] = readFormat;
+        dir.Write("wobbleway.db", bytes);
+        Log::Clear();
+
+        auto store = SqliteStore::Open(file, std::chrono::milliseconds(0));
+        EXPECT_FALSE(store->IsPersistent());
+        EXPECT_TRUE(store->MovedAside().empty());
+        EXPECT_TRUE(Log::Contains("its saves are loaded", LogLevel::Error));
+        EXPECT_FALSE(Log::Contains("even a store in memory failed"));
+        EXPECT_EQ(store->GetInt("coins"), 500);
+        EXPECT_EQ(store->GetString("user.dat"), "{\"level\":7}");
+        EXPECT_TRUE(store->SetString("user.dat", "{}"));
+        EXPECT_EQ(store->GetString("user.dat"), "{}");
+        store.reset();
+        EXPECT_EQ(ReadFile(file), bytes) << "the file is left as it was";
+    }
+}
+
 TEST(LockedStore, AFolderThatCannotBeMadeAlsoRunsInMemory) {
     ScratchDir dir;
     dir.Write("not-a-folder", "a file where the data folder should be");
