@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "run/track/GroupPath.h"
 #include "run/track/RoadLook.h"
+#include "run/track/SampledRoads.h"
 
 namespace wob::RoadCreator {
 
@@ -155,9 +155,7 @@ public:
     // sample count or soon in its samples.
     const BuiltRoad* Find(const std::string& name, const std::vector<Vector3>& points, float width, float thickness) {
         for (Entry& e : entries_)
-            if (e.points.size() == points.size() && SameBits(e.width, width) && SameBits(e.thickness, thickness) &&
-                e.name == name &&
-                (points.empty() || std::memcmp(e.points.data(), points.data(), points.size() * sizeof(Vector3)) == 0)) {
+            if (SameBits(e.width, width) && SameBits(e.thickness, thickness) && e.name == name && SameBits(e.points, points)) {
                 e.age = ++clock_;
                 return &e.built;
             }
@@ -178,7 +176,6 @@ private:
         BuiltRoad built;
         uint64_t age;
     };
-    static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     std::vector<Entry> entries_;
     uint64_t clock_ = 0;
 };

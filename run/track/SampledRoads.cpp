@@ -21,11 +21,12 @@ uint64_t KeyOf(const std::vector<Vector3>& controlPoints, float turnCurvePercent
     for (const Vector3& p : controlPoints) mix(&p, sizeof p);
     return h;
 }
+}  // namespace
+
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0);
 }
-}  // namespace
 
 RoadSamples SampledRoads::Sample(const std::vector<Vector3>& points, float turnCurvePercent) {
     RoadSamples out;

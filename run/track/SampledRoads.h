@@ -12,6 +12,11 @@ namespace wob::RoadCreator {
 
 class GroupPath;
 
+// Inputs a kept road was made from match bit for bit (a float equal by value may still sample
+// or mesh otherwise, -0 against 0).
+bool SameBits(float a, float b);
+bool SameBits(const std::vector<Vector3>& a, const std::vector<Vector3>& b);
+
 // A road part's centre line, sampled: points half a unit apart and the direction at each.
 struct RoadSamples {
     std::vector<Vector3> points;
