@@ -1,5 +1,6 @@
 #include "blob/body/JellyMeshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -44,11 +45,25 @@ void Reshape(Mesh& mesh, F&& shape) {
     mesh.RecalculateBounds();
 }
 
-std::shared_ptr<Mesh> Make(JellyShape shape) {
+// Round parts are cut with their rings thinning toward the poles (`Meshes::EvenSphere`): the
+// same outline in fewer triangles. `outline`: the dark shell round the part, which shows only as
+// a band at the part's edge, in a flat colour, so it takes fewer segments: two thirds of them
+// around (at least 11) and, on the round parts, three quarters of the rings; the band then
+// never thins below half its width. The capsules keep their rings: the foot bends the profile.
+std::shared_ptr<Mesh> Make(JellyShape shape, bool outline) {
+    auto share = [&](int n, float keep, int least) {
+        return outline ? std::max(least, static_cast<int>(std::lround(static_cast<float>(n) * keep))) : n;
+    };
+    auto sphere = [&](float r, int segments, int rings) {
+        return Meshes::EvenSphere(r, share(segments, 2.0f / 3.0f, 11), share(rings, 0.75f, 4));
+    };
+    auto capsule = [&](float r, float h, int segments, int capRings) {
+        return Meshes::EvenCapsule(r, h, share(segments, 2.0f / 3.0f, 11), capRings);
+    };
     std::shared_ptr<Mesh> mesh;
     switch (shape) {
         case JellyShape::Head:
-            mesh = Meshes::Sphere(0.3f, 22, 14);
+            mesh = sphere(0.3f, 22, 14);
             Reshape(*mesh, [](Vector3 p) {
                 p.y *= 0.92f;
                 // Sits on the body: the underside flattens like a drop resting on a table.
@@ -57,7 +72,7 @@ std::shared_ptr<Mesh> Make(JellyShape shape) {
             });
             break;
         case JellyShape::Body:
-            mesh = Meshes::Sphere(0.42f, 24, 16);
+            mesh = sphere(0.42f, 24, 16);
             Reshape(*mesh, [](Vector3 p) {
                 p.y *= 1.1f;
                 // Egg-shaped: the jelly sags, wider at the bottom and narrower at the top.
@@ -68,7 +83,7 @@ std::shared_ptr<Mesh> Make(JellyShape shape) {
             });
             break;
         case JellyShape::Arm:
-            mesh = Meshes::Capsule(0.1f, 0.5f, 14, 4);
+            mesh = capsule(0.1f, 0.5f, 14, 4);
             Reshape(*mesh, [](Vector3 p) {
                 // Thicker at the hand end (bottom) than at the shoulder.
                 const float k = 1.0f + 0.25f * (-p.y / 0.25f);
@@ -78,7 +93,7 @@ std::shared_ptr<Mesh> Make(JellyShape shape) {
             });
             break;
         case JellyShape::Leg:
-            mesh = Meshes::Capsule(0.13f, 0.42f, 14, 4);
+            mesh = capsule(0.13f, 0.42f, 14, 4);
             Reshape(*mesh, [](Vector3 p) {
                 // A soft foot: the bottom spreads forward and flattens.
                 if (p.y < -0.08f) {
@@ -90,10 +105,10 @@ std::shared_ptr<Mesh> Make(JellyShape shape) {
             });
             break;
         case JellyShape::Bubble:
-            mesh = Meshes::Sphere(0.55f, 24, 16);
+            mesh = sphere(0.55f, 24, 16);
             break;
         case JellyShape::Eye:
-            mesh = Meshes::Sphere(0.05f, 10, 8);
+            mesh = sphere(0.05f, 10, 8);
             Reshape(*mesh, [](Vector3 p) {
                 p.y *= 1.35f;
                 p.z *= 0.6f;
@@ -101,19 +116,20 @@ std::shared_ptr<Mesh> Make(JellyShape shape) {
             });
             break;
     }
-    if (mesh) mesh->name = std::string("Jelly ") + EnumName(shape);
+    if (mesh) mesh->name = std::string(outline ? "Jelly outline " : "Jelly ") + EnumName(shape);
     return mesh;
 }
 
 }  // namespace
 
-std::shared_ptr<Mesh> JellyMesh(JellyShape shape) {
-    static std::array<std::weak_ptr<Mesh>, JELLY_SHAPE_COUNT> cache;
+std::shared_ptr<Mesh> JellyMesh(JellyShape shape, bool outline) {
+    static std::array<std::weak_ptr<Mesh>, 2 * JELLY_SHAPE_COUNT> cache;
     const int index = static_cast<int>(shape);
     if (index < 0 || index >= JELLY_SHAPE_COUNT) return nullptr;
-    if (auto kept = cache[index].lock()) return kept;
-    auto made = Make(shape);
-    cache[index] = made;
+    std::weak_ptr<Mesh>& slot = cache[static_cast<size_t>(2 * index + (outline ? 1 : 0))];
+    if (auto kept = slot.lock()) return kept;
+    auto made = Make(shape, outline);
+    slot = made;
     return made;
 }
 

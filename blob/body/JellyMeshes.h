@@ -15,6 +15,7 @@ const char* EnumName(JellyShape shape);
 // Soft rounded meshes for the blob's parts, centred on the origin with smooth normals: a round
 // head flattened where it sits, an egg-shaped body wider at the bottom, tapered arms, stubby
 // legs, the bubble and the eyes. One shared mesh per shape while anything holds it.
-std::shared_ptr<Mesh> JellyMesh(JellyShape shape);
+// `outline`: the same shape in fewer triangles for the dark shell drawn round it.
+std::shared_ptr<Mesh> JellyMesh(JellyShape shape, bool outline = false);
 
 }  // namespace wob

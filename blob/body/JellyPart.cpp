@@ -82,7 +82,7 @@ void JellyPart::Build(const Color& skinColor) {
         // Our own copy: a skin change must not recolour another blob sharing the material.
         renderer->GetMaterial()->color = tint;
     }
-    BuildOutline(filter->mesh, tint);
+    BuildOutline(ownMesh_ ? JellyMesh(shape, true) : filter->mesh, tint);
 }
 
 void JellyPart::BuildOutline(const std::shared_ptr<Mesh>& mesh, const Color& tint) {

@@ -87,6 +87,96 @@ void Lathe(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
     }
 }
 
+float Positive(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
+
+// A ring of `count` segments at profile point `p`; a ring of none is a pole, one point on the axis.
+void AddRing(Builder& b, const ProfilePoint& p, int count) {
+    if (count == 0) {
+        b.Add({0, p.y, 0}, {0, p.normal.y, 0}, {0.5f, p.v});
+        return;
+    }
+    for (int j = 0; j <= count; ++j) {
+        const float a = Mathf::PI * 2.0f * static_cast<float>(j) / static_cast<float>(count);
+        const float s = std::sin(a), c = std::cos(a);
+        b.Add({p.radius * s, p.y, p.radius * c}, {p.normal.x * s, p.normal.y, p.normal.x * c},
+              {static_cast<float>(j) / static_cast<float>(count), p.v});
+    }
+}
+
+// Triangles between the ring of `na` segments from vertex `a` and the next one, of `nc` from
+// `c`: walking round both, each step takes the shorter of the two edges it could add.
+void Stitch(Builder& b, int a, int na, int c, int nc) {
+    if (na == 0) {
+        for (int j = 0; j < nc; ++j) b.Tri(a, c + j, c + j + 1);
+        return;
+    }
+    if (nc == 0) {
+        for (int i = 0; i < na; ++i) b.Tri(a + i, c, a + i + 1);
+        return;
+    }
+    auto gap = [&](int p, int q) { return (b.v[static_cast<size_t>(p)] - b.v[static_cast<size_t>(q)]).SqrMagnitude(); };
+    int i = 0, j = 0;
+    while (i < na || j < nc) {
+        if (j >= nc || (i < na && gap(a + i + 1, c + j) < gap(a + i, c + j + 1))) {
+            b.Tri(a + i, c + j, a + i + 1);
+            ++i;
+        } else {
+            b.Tri(a + i, c + j, c + j + 1);
+            ++j;
+        }
+    }
+}
+
+// Like `Lathe`, but each ring has only as many segments as its radius needs for facets about
+// as wide as the widest ring's `segments`: toward a pole the segments thin out, down to one
+// point at the pole itself.
+void LatheEven(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
+    float widest = 0.0f;
+    for (const auto& p : profile) widest = std::max(widest, p.radius);
+    std::vector<int> first, count;
+    for (const auto& p : profile) {
+        const float share = widest > 0.0f ? p.radius / widest : 0.0f;
+        const int n = share < 1e-4f ? 0 : std::max(3, static_cast<int>(std::ceil(static_cast<float>(segments) * share - 1e-3f)));
+        first.push_back(static_cast<int>(b.v.size()));
+        count.push_back(n);
+        AddRing(b, p, n);
+    }
+    for (size_t i = 0; i + 1 < profile.size(); ++i) Stitch(b, first[i], count[i], first[i + 1], count[i + 1]);
+}
+
+// A sphere's profile, pole to pole in `rings` steps.
+std::vector<ProfilePoint> SphereProfile(float radius, int rings) {
+    radius = Positive(radius, 0.5f);
+    rings = std::max(2, rings);
+    std::vector<ProfilePoint> profile;
+    for (int i = 0; i <= rings; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rings);
+        const float a = -Mathf::PI * 0.5f + Mathf::PI * t;
+        profile.push_back({radius * std::cos(a), radius * std::sin(a), {std::cos(a), std::sin(a)}, t});
+    }
+    return profile;
+}
+
+// A capsule's profile: the bottom cap pole to equator, then the top cap equator to pole, each in
+// `capRings` steps.
+std::vector<ProfilePoint> CapsuleProfile(float radius, float height, int capRings) {
+    radius = Positive(radius, 0.5f);
+    height = std::max(Positive(height, 2.0f), radius * 2.0f);
+    capRings = std::max(1, capRings);
+    const float half = height * 0.5f - radius;  // half the straight middle
+    std::vector<ProfilePoint> profile;
+    for (int i = 0; i <= capRings; ++i) {
+        const float a = -Mathf::PI * 0.5f + Mathf::PI * 0.5f * static_cast<float>(i) / static_cast<float>(capRings);
+        profile.push_back({radius * std::cos(a), -half + radius * std::sin(a), {std::cos(a), std::sin(a)}, 0});
+    }
+    for (int i = 0; i <= capRings; ++i) {
+        const float a = Mathf::PI * 0.5f * static_cast<float>(i) / static_cast<float>(capRings);
+        profile.push_back({radius * std::cos(a), half + radius * std::sin(a), {std::cos(a), std::sin(a)}, 0});
+    }
+    for (auto& p : profile) p.v = (p.y + height * 0.5f) / height;
+    return profile;
+}
+
 void AddDisc(Builder& b, float radius, float y, float up, int segments) {
     const int centre = b.Add({0, y, 0}, {0, up, 0}, {0.5f, 0.5f});
     const int first = static_cast<int>(b.v.size());
@@ -97,8 +187,6 @@ void AddDisc(Builder& b, float radius, float y, float up, int segments) {
     }
     for (int j = 0; j < segments; ++j) b.Tri(centre, first + j, first + j + 1);
 }
-
-float Positive(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
 
 // How far a chord of a circle of `radius` spanning a `step` angle lies inside the circle.
 float Sagitta(float radius, float step) { return radius * (1.0f - std::cos(step * 0.5f)); }
@@ -150,38 +238,26 @@ std::shared_ptr<Mesh> Box(const Vector3& size) {
 }
 
 std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
-    radius = Positive(radius, 0.5f);
-    segments = std::max(3, segments);
-    rings = std::max(2, rings);
-    std::vector<ProfilePoint> profile;
-    for (int i = 0; i <= rings; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(rings);
-        const float a = -Mathf::PI * 0.5f + Mathf::PI * t;
-        profile.push_back({radius * std::cos(a), radius * std::sin(a), {std::cos(a), std::sin(a)}, t});
-    }
     Builder b;
-    Lathe(b, profile, segments);
+    Lathe(b, SphereProfile(radius, rings), std::max(3, segments));
+    return b.Finish("Sphere");
+}
+
+std::shared_ptr<Mesh> EvenSphere(float radius, int segments, int rings) {
+    Builder b;
+    LatheEven(b, SphereProfile(radius, rings), std::max(3, segments));
     return b.Finish("Sphere");
 }
 
 std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int capRings) {
-    radius = Positive(radius, 0.5f);
-    height = std::max(Positive(height, 2.0f), radius * 2.0f);
-    segments = std::max(3, segments);
-    capRings = std::max(1, capRings);
-    const float half = height * 0.5f - radius;  // half the straight middle
-    std::vector<ProfilePoint> profile;
-    for (int i = 0; i <= capRings; ++i) {  // bottom cap, pole to equator
-        const float a = -Mathf::PI * 0.5f + Mathf::PI * 0.5f * static_cast<float>(i) / static_cast<float>(capRings);
-        profile.push_back({radius * std::cos(a), -half + radius * std::sin(a), {std::cos(a), std::sin(a)}, 0});
-    }
-    for (int i = 0; i <= capRings; ++i) {  // top cap, equator to pole
-        const float a = Mathf::PI * 0.5f * static_cast<float>(i) / static_cast<float>(capRings);
-        profile.push_back({radius * std::cos(a), half + radius * std::sin(a), {std::cos(a), std::sin(a)}, 0});
-    }
-    for (auto& p : profile) p.v = (p.y + height * 0.5f) / height;
     Builder b;
-    Lathe(b, profile, segments);
+    Lathe(b, CapsuleProfile(radius, height, capRings), std::max(3, segments));
+    return b.Finish("Capsule");
+}
+
+std::shared_ptr<Mesh> EvenCapsule(float radius, float height, int segments, int capRings) {
+    Builder b;
+    LatheEven(b, CapsuleProfile(radius, height, capRings), std::max(3, segments));
     return b.Finish("Capsule");
 }
 

@@ -16,6 +16,11 @@ std::shared_ptr<Mesh> Box(const Vector3& size = Vector3::one);
 std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 // `height` is the full height, caps included (at least 2 × radius).
 std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int capRings = 6);
+// The sphere and capsule with each ring cut into only as many segments as it needs for facets
+// about as wide as the widest ring's `segments`: the same outline and shading in about a third
+// fewer triangles, each pole one point. For shapes seen up close (the player's own figure).
+std::shared_ptr<Mesh> EvenSphere(float radius = 0.5f, int segments = 24, int rings = 16);
+std::shared_ptr<Mesh> EvenCapsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int capRings = 6);
 std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
 // Lies in the xz plane around the y axis.
 std::shared_ptr<Mesh> Torus(float majorRadius = 0.5f, float minorRadius = 0.2f, int segments = 32, int sides = 12);

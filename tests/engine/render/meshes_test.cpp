@@ -94,6 +94,54 @@ TEST(ProceduralMeshes, ShapesAreClosedWellFormedAndSized) {
     for (const auto& c : cases) ExpectWellFormed(c);
 }
 
+// How far the farthest point of any triangle (its middle and its edges' middles) lies from the
+// round surface `depth` measures.
+float Deepest(const Mesh& m, const std::function<float(const Vector3&)>& depth) {
+    float deepest = 0.0f;
+    const auto& tri = m.GetTriangles(0);
+    for (size_t t = 0; t < tri.size(); t += 3) {
+        const Vector3 a = m.Vertices()[tri[t]], b = m.Vertices()[tri[t + 1]], d = m.Vertices()[tri[t + 2]];
+        for (const Vector3& p : {(a + b + d) / 3.0f, (a + b) * 0.5f, (b + d) * 0.5f, (d + a) * 0.5f})
+            deepest = std::max(deepest, depth(p));
+    }
+    return deepest;
+}
+
+// Rings cut by their size keep the evenly cut shape's closeness to the round surface in far
+// fewer triangles, poles and all, down to the coarsest counts.
+TEST(ProceduralMeshes, EvenRingsKeepTheShapeInFewerTriangles) {
+    auto ball = [](float r) { return [r](const Vector3& p) { return std::fabs(r - p.Magnitude()); }; };
+    auto pill = [](float r, float half) {
+        return [r, half](const Vector3& p) {
+            const float y = std::clamp(p.y, -half, half);
+            return std::fabs(r - Vector3(p.x, p.y - y, p.z).Magnitude());
+        };
+    };
+    struct EvenCase {
+        const char* name;
+        std::shared_ptr<Mesh> even, lathe;
+        std::function<float(const Vector3&)> depth;
+        Vector3 size;
+        float share;  // at most this share of the lathe's triangles
+    };
+    const EvenCase cases[] = {
+        {"sphere", Meshes::EvenSphere(0.42f, 24, 16), Meshes::Sphere(0.42f, 24, 16), ball(0.42f), Vector3::one * 0.84f, 0.75f},
+        {"odd sphere", Meshes::EvenSphere(1.0f, 15, 9), Meshes::Sphere(1.0f, 15, 9), ball(1.0f), Vector3::one * 2.0f, 0.8f},
+        {"coarse sphere", Meshes::EvenSphere(1.0f, 6, 4), Meshes::Sphere(1.0f, 6, 4), ball(1.0f), Vector3::one * 2.0f, 1.0f},
+        {"capsule", Meshes::EvenCapsule(0.1f, 0.5f, 14, 4), Meshes::Capsule(0.1f, 0.5f, 14, 4), pill(0.1f, 0.15f), {0.2f, 0.5f, 0.2f}, 0.8f},
+        {"coarse capsule", Meshes::EvenCapsule(0.5f, 3.0f, 6, 1), Meshes::Capsule(0.5f, 3.0f, 6, 1), pill(0.5f, 1.0f), {1, 3, 1}, 1.0f},
+    };
+    for (const EvenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectWellFormed({c.name, c.even, -1, -1, c.size, true, false});
+        const size_t triangles = c.even->GetTriangles(0).size(), lathe = c.lathe->GetTriangles(0).size();
+        EXPECT_LE(static_cast<float>(triangles), c.share * static_cast<float>(lathe));
+        EXPECT_LE(Deepest(*c.even, c.depth), Deepest(*c.lathe, c.depth) * 1.01f);
+        // The widest ring is the lathe's own, so the outline across it is the same.
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.even->GetBounds().Size()[i], c.lathe->GetBounds().Size()[i], 1e-5f);
+    }
+}
+
 TEST(ProceduralMeshes, SmoothNormalsAgreeWithTheShapesOwn) {
     // RecalculateNormals on a copy reproduces the outward normals (up to seams on the sphere).
     auto sphere = Meshes::Sphere(1.0f, 16, 12);
