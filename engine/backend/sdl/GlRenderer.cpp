@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/sdl/MipLevels.h"
 #include "engine/log/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
@@ -43,6 +44,26 @@ ShaderVariant FogVariant(bool on, bool sky) {
     v.fogMode = on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode.Get()) : 0;
     v.fogSky = sky && v.fogMode != 0;
     return v;
+}
+
+// The fog every program of `view` is built with: its lit meshes', its sprites' and its sky's.
+ShaderVariant ViewFog(const CameraView& view) {
+    return FogVariant(!view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
+}
+
+ShaderKind LitKind(const Material& m) { return m.shader == "Grass" ? ShaderKind::Grass : ShaderKind::Lit; }
+
+// The variant a material's meshes are drawn with in a view whose programs take `fog`.
+ShaderVariant LitVariant(ShaderVariant fog, const Material& m, bool vertexColors) {
+    fog.lit = !m.unlit;
+    fog.textured = m.mainTexture != nullptr;
+    fog.vertexColor = vertexColors;
+    return fog;
+}
+
+ShaderVariant SpriteVariant(ShaderVariant fog, int mode) {
+    fog.spriteMode = mode;
+    return fog;
 }
 
 // How much of the fog's colour the sky takes where there is fog.
@@ -246,6 +267,8 @@ GlRenderer::GpuProgram* GlRenderer::UseProgram(ShaderKind kind, const ShaderVari
     if (added) {
         p.id = BuildProgram(kind, v, GL_ES_CONTEXT, programError_);
         builtProgram_ = true;
+        ++stats_.programsBuilt;
+        if (!preparing_) ++stats_.programsBuiltLate;
         if (!p.id) {
             Log::Error("A shader program (kind " + std::to_string(static_cast<int>(kind)) + ", variant " +
                        std::to_string(v.Key()) + ") does not build; what it draws is left out: " + programError_);
@@ -273,6 +296,60 @@ GlRenderer::GpuProgram* GlRenderer::UseProgram(ShaderKind kind, const ShaderVari
         currentProgram_ = p.id;
     }
     return &p;
+}
+
+bool GlRenderer::PrepareProgram(ShaderKind kind, const ShaderVariant& variant) {
+    if (programs_.count(ProgramKey(kind, VariantForKind(kind, variant)))) return false;
+    UseProgram(kind, variant);
+    return true;
+}
+
+void GlRenderer::PreparePrograms(const RenderFrame& frame) {
+    bool built = false;
+    preparing_ = true;
+    for (const CameraView& view : frame.views) {
+        const ShaderVariant fog = ViewFog(view);
+        // Small meshes share one draw per material (and closedness), which takes vertex colours
+        // when any of them has them.
+        prepareBatches_.clear();
+        for (const DrawItem& item : view.opaque) {
+            const bool colors = item.mesh->HasValidColors();
+            if (!Batchable(item)) {
+                built |= PrepareProgram(LitKind(*item.material), LitVariant(fog, *item.material, colors));
+                continue;
+            }
+            auto same = [&](const PreparedBatch& b) { return b.material == item.material && b.closed == item.mesh->closed; };
+            auto at = std::find_if(prepareBatches_.begin(), prepareBatches_.end(), same);
+            if (at == prepareBatches_.end())
+                prepareBatches_.push_back({item.material, item.mesh->closed, colors});
+            else
+                at->colors = at->colors || colors;
+        }
+        for (const PreparedBatch& b : prepareBatches_)
+            built |= PrepareProgram(LitKind(*b.material), LitVariant(fog, *b.material, b.colors));
+        if (view.clearFlags == CameraClearFlags::Skybox) built |= PrepareProgram(ShaderKind::Sky, SkyFog(view));
+        if (!view.shadows.empty()) built |= PrepareProgram(ShaderKind::Sprite, SpriteVariant(fog, 1));
+        for (const DrawItem& item : view.blended) {
+            switch (item.kind) {
+                case DrawItem::Kind::Mesh:
+                    built |= PrepareProgram(LitKind(*item.material), LitVariant(fog, *item.material, item.mesh->HasValidColors()));
+                    break;
+                case DrawItem::Kind::Text:
+                    if (!item.text->text.empty()) built |= PrepareProgram(ShaderKind::Sprite, SpriteVariant(fog, GLYPH_MODE));
+                    break;
+                case DrawItem::Kind::Particles:
+                    if (!item.particles->Particles().empty()) built |= PrepareProgram(ShaderKind::Sprite, SpriteVariant(fog, 1));
+                    break;
+            }
+        }
+    }
+    preparing_ = false;
+    if (!built) return;
+    // Let go of the compiler now rather than at the end of the frame: the memory its tables
+    // took is then free again for the pictures, meshes and driver state the frame goes on to
+    // make, instead of those coming on top of it.
+    ReleaseShaderCompiler();
+    builtProgram_ = false;
 }
 
 void GlRenderer::SetDrawableSize(int width, int height) {
@@ -406,10 +483,25 @@ GLuint GlRenderer::TextureFor(const Texture& texture) {
     ++stats_.textureUploads;
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->Width(), t2->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t2->Pixels().data());
-    t2->ReleasePixels();  // a picture from a file decodes them again if it needs them (a re-upload)
+    int w = t2->Width(), h = t2->Height();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t2->Pixels().data());
     const bool point = texture.filterMode == FilterMode::Point;
-    if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+    if (!point) {
+        // The smaller levels are made here rather than by glGenerateMipmap: a software driver
+        // would draw each of them with a sampling shader compiled for that picture's format and
+        // shape, and keep every such compile.
+        std::vector<uint8_t> next, above;
+        const uint8_t* from = t2->Pixels().data();
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            HalveRgba(from, w, h, next);
+            w = HalfLevelSize(w);
+            h = HalfLevelSize(h);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            above.swap(next);
+            from = above.data();
+        }
+    }
+    t2->ReleasePixels();  // a picture from a file decodes them again if it needs them (a re-upload)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -446,6 +538,7 @@ void GlRenderer::CollectGarbage() {
 void GlRenderer::BeginFrame(const RenderFrame& frame) {
     ++frame_;
     stats_ = {};
+    if (ready_) PreparePrograms(frame);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_SCISSOR_TEST);
@@ -547,17 +640,13 @@ void GlRenderer::SetViewUniforms(const LitUniforms& u, const CameraView& view, c
 void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
     litView_ = &view;
     litFrame_ = &frame;
-    litFog_ = FogVariant(!view.overInterface, view.clearFlags == CameraClearFlags::Skybox);
+    litFog_ = ViewFog(view);
     litStamp_ = ++stamp_;
     currentProgram_ = 0;  // others (the overlay, compute kernels) use programs between views
 }
 
 GlRenderer::GpuProgram* GlRenderer::UseLitProgram(const Material& m, bool vertexColors) {
-    ShaderVariant v = litFog_;
-    v.lit = !m.unlit;
-    v.textured = m.mainTexture != nullptr;
-    v.vertexColor = vertexColors;
-    GpuProgram* p = UseProgram(m.shader == "Grass" ? ShaderKind::Grass : ShaderKind::Lit, v);
+    GpuProgram* p = UseProgram(LitKind(m), LitVariant(litFog_, m, vertexColors));
     if (p && p->viewStamp != litStamp_) {
         SetViewUniforms(p->lit, *litView_, *litFrame_);
         p->viewStamp = litStamp_;
@@ -741,9 +830,8 @@ void GlRenderer::PushQuad(const Vector3 c[4], const float uv[4][2], const Color&
 
 void GlRenderer::FlushSprites(GLuint texture, int mode) {
     if (batch_.empty()) return;
-    ShaderVariant v = spriteFog_;
     // Pictures on the plain white texture are the colour alone.
-    v.spriteMode = mode == 0 && (texture == 0 || texture == white_) ? 3 : mode;
+    const ShaderVariant v = SpriteVariant(spriteFog_, mode == 0 && (texture == 0 || texture == white_) ? 3 : mode);
     GpuProgram* p = UseProgram(ShaderKind::Sprite, v);
     if (!p) {
         batch_.clear();

@@ -30,6 +30,8 @@ public:
         int triangles = 0;
         int uiItems = 0;
         int textureUploads = 0;  // pictures copied to the GPU (new, changed, or after the copy was dropped)
+        int programsBuilt = 0;      // program variants built this frame
+        int programsBuiltLate = 0;  // of those, the ones its draws asked for that `PreparePrograms` had not built
     };
 
     GlRenderer() = default;
@@ -108,6 +110,12 @@ private:
     // The program of `kind` built as `variant`, made current; built on first use. Null when it
     // does not build (said once in the log).
     GpuProgram* UseProgram(ShaderKind kind, const ShaderVariant& variant);
+    // Builds, before the frame draws anything, every program its views will ask for, then lets
+    // the driver's compiler go (see `PreparePrograms` in the source). One the walk misses is
+    // built when first asked for, as before.
+    void PreparePrograms(const RenderFrame& frame);
+    // True when the program was not built yet and is now (or failed to build).
+    bool PrepareProgram(ShaderKind kind, const ShaderVariant& variant);
     // The lit (or lawn) program for this material in the current view, its view's uniforms set.
     GpuProgram* UseLitProgram(const Material& m, bool vertexColors);
     GpuMesh* MeshFor(const Mesh& mesh);
@@ -154,6 +162,7 @@ private:
     GLuint currentProgram_ = 0;
     std::string programError_;  // why the last program that failed did not build
     bool builtProgram_ = false;  // this frame, so the compiler's tables can go again at its end
+    bool preparing_ = false;     // in `PreparePrograms`
     unsigned long long stamp_ = 0;
     // The view lit meshes draw in.
     const CameraView* litView_ = nullptr;
@@ -169,6 +178,11 @@ private:
     std::vector<SpriteVertex> batch_;
     GLuint textPage_ = 0;  // the glyph page of 3D text quads waiting in `batch_`, 0 for none
     std::vector<const DrawItem*> batched_;
+    struct PreparedBatch {
+        const Material* material;
+        bool closed, colors;
+    };
+    std::vector<PreparedBatch> prepareBatches_;  // kept from frame to frame, so the walk allocates nothing
     std::vector<char> batchDone_;
     std::vector<float> batchLit_;
     std::vector<uint32_t> batchIndices_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/WindowFixture.h"
+#include "engine/backend/sdl/GlRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 
 namespace wob::test {
 namespace {
@@ -137,6 +139,35 @@ TEST_F(EffectsRenderTest, TextParticlesAndRenderTexturesDraw) {
 
     EXPECT_LT(Distance(PixelAt(cam_->WorldToScreenPoint({0, 0.5f, 0})), Color::magenta), 0.02f);
     EXPECT_GT(target->RenderedFrames(), 0);
+}
+
+// Every program a frame draws with is built before it draws anything (so the driver's compiler
+// can go before the frame's pictures and meshes are made): lit, unlit, textured and see-through
+// meshes, small ones drawn together, the sky, a shadow, 3D text and particles, in fog.
+TEST_F(EffectsRenderTest, AFrameBuildsItsProgramsBeforeItDraws) {
+    SetUpScene();
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Exponential;
+    cam_->clearFlags = CameraClearFlags::Skybox;
+    Shape(Meshes::Plane(20, 20, 2), Unlit({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+    Shape(Meshes::Sphere(0.5f), std::make_shared<Material>(Color::red), {-1.5f, 0.8f, 0})->castShadow = true;
+    auto pictured = std::make_shared<Material>(Color::white);
+    pictured->mainTexture = std::make_shared<Texture2D>(4, 4);
+    Shape(Meshes::Box(), pictured, {1.5f, 0.5f, 0});  // small: drawn with the others of its material
+    auto glass = std::make_shared<Material>(Color(0, 0, 1, 0.5f));
+    glass->transparent = true;
+    Shape(Meshes::Box({1, 1, 0.05f}), glass, {0, 1, -1});
+    GameObject* label = GameObject::Create("Label");
+    label->transform().SetPosition({-1.2f, 3.0f, 0});
+    label->AddComponent<TextMesh>()->text = "Go";
+    auto* burst = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
+    burst->startLifetime = 10;
+    burst->Play();
+
+    Render(1);
+    const GlRenderer::Stats& stats = backend_->Renderer()->LastStats();
+    EXPECT_EQ(stats.programsBuilt, 6) << "unlit, lit (the glass too), textured, the sky, spots (shadow, particles), text";
+    EXPECT_EQ(stats.programsBuiltLate, 0);
 }
 
 }  // namespace

@@ -172,6 +172,20 @@ TEST_F(InterfaceRenderTest, AFilePictureShowsAgainAfterItsCopiesWereLetGo) {
     EXPECT_TRUE(showsPicture()) << Save("file_picture_again");
 }
 
+TEST_F(InterfaceRenderTest, APictureDrawnSmallShowsTheMeanOfItsPixels) {
+    SetUpCanvas();
+    // Columns of black and white one pixel wide, shown a tenth of its size: the smaller mipmap
+    // levels are all a mid grey (a missing level would sample black, a level that took every
+    // other pixel instead of their mean black or white).
+    auto texture = std::make_shared<Texture2D>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) texture->SetPixel(x, y, x % 2 ? Color::white : Color::black);
+    Image* pictured = Box("Stripes", {0, 0}, {24, 24})->gameObject().AddComponent<Image>();
+    pictured->sprite = Sprite::Create(texture, "stripes");
+    Render(1);
+    EXPECT_LT(Distance(PixelAt(ToPixel({0, 0})), Color(0.5f, 0.5f, 0.5f, 1.0f)), 0.03f) << Save("small_picture");
+}
+
 TEST_F(InterfaceRenderTest, InterfaceCameraDrawsOverTheCanvas) {
     SetUpCanvas();
     Box("Panel", {0, 0}, {1080, 1920})->gameObject().AddComponent<Image>()->color = Color::gray;
