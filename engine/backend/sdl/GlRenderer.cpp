@@ -28,6 +28,9 @@ constexpr int GLYPH_MODE = 2;           // the sprite shader's mode for glyph pa
 // Meshes of up to this many vertices with a plain material are drawn together with the others
 // of their material (boxes, small balls: most of the scenery).
 constexpr int kBatchVertices = 64;
+// A mesh drawn on its own is told apart into runs of this many triangles by whether they lie in
+// clear air (see `InClearAir`).
+constexpr int CLEAR_AIR_TRIANGLES = 32;
 
 void FindFog(GLuint p, auto& u) {
     u.color = glGetUniformLocation(p, "uFogColor");
@@ -60,6 +63,10 @@ ShaderVariant LitVariant(ShaderVariant fog, const Material& m, bool vertexColors
     fog.vertexColor = vertexColors;
     return fog;
 }
+
+// Whether a view whose programs take `fog` draws what lies nearer than the fog's start with
+// the lit programs' variants without fog (see `GlRenderer::InClearAir`).
+bool HasClearAir(const ShaderVariant& fog) { return fog.fogMode == static_cast<int>(FogMode::Linear); }
 
 ShaderVariant SpriteVariant(ShaderVariant fog, int mode) {
     fog.spriteMode = mode;
@@ -309,13 +316,18 @@ void GlRenderer::PreparePrograms(const RenderFrame& frame) {
     preparing_ = true;
     for (const CameraView& view : frame.views) {
         const ShaderVariant fog = ViewFog(view);
+        // A lit material's meshes may be drawn on either side of the fog's start.
+        auto prepareLit = [&](const Material& m, bool colors) {
+            built |= PrepareProgram(LitKind(m), LitVariant(fog, m, colors));
+            if (HasClearAir(fog)) built |= PrepareProgram(LitKind(m), LitVariant(ShaderVariant{}, m, colors));
+        };
         // Small meshes share one draw per material (and closedness), which takes vertex colours
         // when any of them has them.
         prepareBatches_.clear();
         for (const DrawItem& item : view.opaque) {
             const bool colors = item.mesh->HasValidColors();
             if (!Batchable(item)) {
-                built |= PrepareProgram(LitKind(*item.material), LitVariant(fog, *item.material, colors));
+                prepareLit(*item.material, colors);
                 continue;
             }
             auto same = [&](const PreparedBatch& b) { return b.material == item.material && b.closed == item.mesh->closed; };
@@ -325,14 +337,13 @@ void GlRenderer::PreparePrograms(const RenderFrame& frame) {
             else
                 at->colors = at->colors || colors;
         }
-        for (const PreparedBatch& b : prepareBatches_)
-            built |= PrepareProgram(LitKind(*b.material), LitVariant(fog, *b.material, b.colors));
+        for (const PreparedBatch& b : prepareBatches_) prepareLit(*b.material, b.colors);
         if (view.clearFlags == CameraClearFlags::Skybox) built |= PrepareProgram(ShaderKind::Sky, SkyFog(view));
         if (!view.shadows.empty()) built |= PrepareProgram(ShaderKind::Sprite, SpriteVariant(fog, 1));
         for (const DrawItem& item : view.blended) {
             switch (item.kind) {
                 case DrawItem::Kind::Mesh:
-                    built |= PrepareProgram(LitKind(*item.material), LitVariant(fog, *item.material, item.mesh->HasValidColors()));
+                    prepareLit(*item.material, item.mesh->HasValidColors());
                     break;
                 case DrawItem::Kind::Text:
                     if (!item.text->text.empty()) built |= PrepareProgram(ShaderKind::Sprite, SpriteVariant(fog, GLYPH_MODE));
@@ -426,6 +437,22 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
         g.indices = indices;
     else
         g.indices.clear();
+    // The sphere round the box round the vertices `at(0)` .. `at(n - 1)`.
+    auto sphere = [&v](size_t n, auto at) {
+        Vector3 lo = n > 0 ? v[at(0)] : Vector3(), hi = lo;
+        for (size_t k = 1; k < n; ++k) {
+            lo = Vector3::Min(lo, v[at(k)]);
+            hi = Vector3::Max(hi, v[at(k)]);
+        }
+        const Vector3 centre = (lo + hi) * 0.5f;
+        return Vector4(centre.x, centre.y, centre.z, (hi - lo).Magnitude() * 0.5f);
+    };
+    g.sphere = sphere(v.size(), [](size_t k) { return k; });
+    g.runSpheres.clear();
+    if (count > kBatchVertices)
+        for (size_t at = 0; at < indices.size(); at += 3 * CLEAR_AIR_TRIANGLES)
+            g.runSpheres.push_back(sphere(std::min<size_t>(3 * CLEAR_AIR_TRIANGLES, indices.size() - at),
+                                          [&](size_t k) { return indices[at + k]; }));
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
@@ -641,12 +668,16 @@ void GlRenderer::UseLit(const CameraView& view, const RenderFrame& frame) {
     litView_ = &view;
     litFrame_ = &frame;
     litFog_ = ViewFog(view);
+    // Linear fog leaves the colour exactly as it is up to its start (the factor clamps to 1
+    // there); the margin keeps the factor's rounding on the clear side.
+    const float start = RenderSettings::fogStartDistance;
+    clearAirWithin_ = HasClearAir(litFog_) ? start - 0.01f * std::fabs(start) - 0.01f : 0.0f;
     litStamp_ = ++stamp_;
     currentProgram_ = 0;  // others (the overlay, compute kernels) use programs between views
 }
 
-GlRenderer::GpuProgram* GlRenderer::UseLitProgram(const Material& m, bool vertexColors) {
-    GpuProgram* p = UseProgram(LitKind(m), LitVariant(litFog_, m, vertexColors));
+GlRenderer::GpuProgram* GlRenderer::UseLitProgram(const Material& m, bool vertexColors, bool clearAir) {
+    GpuProgram* p = UseProgram(LitKind(m), LitVariant(clearAir ? ShaderVariant{} : litFog_, m, vertexColors));
     if (p && p->viewStamp != litStamp_) {
         SetViewUniforms(p->lit, *litView_, *litFrame_);
         p->viewStamp = litStamp_;
@@ -657,6 +688,40 @@ GlRenderer::GpuProgram* GlRenderer::UseLitProgram(const Material& m, bool vertex
 void GlRenderer::BindTextureUnit(int unit, const std::shared_ptr<Texture>& texture, GLuint fallback) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, texture ? TextureFor(*texture) : fallback);
+}
+
+// The nearest and farthest a sphere (mesh units, moved by `model`) comes to `eye`.
+static std::pair<float, float> SphereReach(const Matrix4x4& model, const Vector4& sphere, const Vector3& eye) {
+    float scale = 0.0f;  // the longest a unit of the mesh becomes
+    for (const Vector3& axis : {Vector3::right, Vector3::up, Vector3::forward})
+        scale = std::max(scale, model.MultiplyVector(axis).Magnitude());
+    const float d = Vector3::Distance(model.MultiplyPoint3x4(sphere.Xyz()), eye), r = sphere.w * scale;
+    return {d - r, d + r};
+}
+
+bool GlRenderer::InClearAir(const Matrix4x4& model, const Vector4& sphere) const {
+    return clearAirWithin_ > 0.0f && litView_ && SphereReach(model, sphere, litView_->position).second < clearAirWithin_;
+}
+
+void GlRenderer::SplitByClearAir(const GpuMesh& g, const DrawItem& item, int first, int count) {
+    clearAirRuns_.clear();
+    const bool whole = InClearAir(item.model, g.sphere);
+    // Split only what reaches from the clear air into the fog.
+    if (whole || g.runSpheres.empty() || clearAirWithin_ <= 0.0f ||
+        SphereReach(item.model, g.sphere, litView_->position).first >= clearAirWithin_) {
+        clearAirRuns_.push_back({first, count, whole});
+        return;
+    }
+    constexpr int RUN = 3 * CLEAR_AIR_TRIANGLES;
+    for (int at = first; at < first + count;) {
+        const int end = std::min(first + count, (at / RUN + 1) * RUN);
+        const bool clear = InClearAir(item.model, g.runSpheres[static_cast<size_t>(at / RUN)]);
+        if (!clearAirRuns_.empty() && clearAirRuns_.back().clear == clear)
+            clearAirRuns_.back().count += end - at;
+        else
+            clearAirRuns_.push_back({at, end - at, clear});
+        at = end;
+    }
 }
 
 bool GlRenderer::Batchable(const DrawItem& item) {
@@ -676,22 +741,33 @@ static bool FacesAway(const float* a, const float* b, const float* c, const Vect
 }
 
 void GlRenderer::DrawBatches() {
-    // One draw per material (closed shapes apart, as their back faces are left out), in the
-    // order each material first came (near to far), each item in the order it came.
+    // One draw per material (closed shapes apart, as their back faces are left out, and those
+    // in clear air apart, as they leave the fog out), in the order each material first came
+    // (near to far), each item in the order it came.
     batchDone_.assign(batched_.size(), 0);
+    batchClear_.resize(batched_.size());
+    for (size_t at = 0; at < batched_.size(); ++at)
+        batchClear_[at] = InClearAir(batched_[at]->model, MeshFor(*batched_[at]->mesh)->sphere) ? 1 : 0;
     for (size_t start = 0; start < batched_.size(); ++start) {
         if (batchDone_[start]) continue;
         const Material* material = batched_[start]->material;
         const bool closed = batched_[start]->mesh->closed;
+        const char clear = batchClear_[start];
         // A closed shape's triangles turned away from a perspective camera are left out here
         // already: the driver would shade their corners only to drop them.
         const bool perspective = litView_ && std::fabs(litView_->projection.m[15]) < 1e-6f;
         const Vector3* cullFrom = closed && perspective ? &litView_->position : nullptr;
         batchLit_.clear();
         batchIndices_.clear();
+        // Vertex colours when any of the material's small meshes has them, on either side of
+        // the fog's start (the variants `PreparePrograms` built).
         bool colors = false;
+        for (const DrawItem* other : batched_)
+            colors = colors || (other->material == material && other->mesh->closed == closed && other->mesh->HasValidColors());
         for (size_t at = start; at < batched_.size(); ++at) {
-            if (batchDone_[at] || batched_[at]->material != material || batched_[at]->mesh->closed != closed) continue;
+            if (batchDone_[at] || batched_[at]->material != material || batched_[at]->mesh->closed != closed ||
+                batchClear_[at] != clear)
+                continue;
             batchDone_[at] = 1;
             const DrawItem& item = *batched_[at];
             const Mesh& mesh = *item.mesh;
@@ -703,7 +779,6 @@ void GlRenderer::DrawBatches() {
             const auto base = static_cast<uint32_t>(batchLit_.size() / kLitFloats);
             const auto& v = mesh.Vertices();
             const bool normals = mesh.HasValidNormals(), uv = mesh.HasValidUv(), meshColors = mesh.HasValidColors();
-            colors = colors || meshColors;
             for (size_t i = 0; i < v.size(); ++i) {
                 const Vector3 p = item.model.MultiplyPoint3x4(v[i]);
                 const Vector3 nn = n.MultiplyVector(normals ? mesh.Normals()[i] : Vector3::up);
@@ -723,7 +798,7 @@ void GlRenderer::DrawBatches() {
                 batchIndices_.insert(batchIndices_.end(), {a, b, c});
             }
         }
-        const GpuProgram* program = batchIndices_.empty() ? nullptr : UseLitProgram(*material, colors);
+        const GpuProgram* program = batchIndices_.empty() ? nullptr : UseLitProgram(*material, colors, clear != 0);
         if (program) {
             UseMaterial(*program, *material, Matrix4x4::identity);
             glBindVertexArray(batchVao_);
@@ -782,10 +857,7 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     const auto [first, count] = IndexRange(*g, item);
     if (count == 0) return;
     const Material& m = *item.material;
-    const GpuProgram* program = UseLitProgram(m, item.mesh->HasValidColors());
-    if (!program) return;
-    UseMaterial(*program, m, item.model);
-    glBindVertexArray(g->vao);
+    SplitByClearAir(*g, item, first, count);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
     // An opaque closed shape's far side never shows (blended items cull back faces anyway).
     const bool closedOpaque = item.mesh->closed && !m.IsBlended() && !m.backFacesOnly && m.shader != "Grass";
@@ -796,14 +868,21 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     } else if (closedOpaque) {
         CullBackFaces(item.model.Determinant() < 0.0f);
     }
-    stats_.triangles += count / 3;
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+    for (const ClearAirRun& run : clearAirRuns_) {
+        const GpuProgram* program = UseLitProgram(m, item.mesh->HasValidColors(), run.clear);
+        if (!program) continue;
+        UseMaterial(*program, m, item.model);
+        glBindVertexArray(g->vao);
+        stats_.triangles += run.count / 3;
+        glDrawElements(GL_TRIANGLES, run.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(run.first) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
     if (m.backFacesOnly || closedOpaque) {
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         if (!culling) glDisable(GL_CULL_FACE);
     }
-    ++stats_.drawCalls;
 }
 
 void GlRenderer::CullBackFaces(bool mirrored) {

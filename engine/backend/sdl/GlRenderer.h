@@ -68,6 +68,11 @@ private:
         unsigned version = 0;
         std::vector<std::pair<int, int>> ranges;  // first index and count, per sub-mesh
         std::vector<uint32_t> indices;            // kept for meshes small enough to batch
+        // For meshes drawn on their own: a sphere (centre, radius) round each run of
+        // `CLEAR_AIR_TRIANGLES` triangles of the index buffer, so a long mesh reaching into the
+        // fog draws its nearer runs without it.
+        std::vector<Vector4> runSpheres;
+        Vector4 sphere;  // round all its vertices
         long long lastUsed = 0;
     };
     struct GpuTexture {
@@ -117,7 +122,12 @@ private:
     // True when the program was not built yet and is now (or failed to build).
     bool PrepareProgram(ShaderKind kind, const ShaderVariant& variant);
     // The lit (or lawn) program for this material in the current view, its view's uniforms set.
-    GpuProgram* UseLitProgram(const Material& m, bool vertexColors);
+    // `clearAir`: what it draws lies wholly nearer than the fog starts (see `InClearAir`), so
+    // the program leaves the fog out.
+    GpuProgram* UseLitProgram(const Material& m, bool vertexColors, bool clearAir = false);
+    // Whether the sphere (centre and radius in mesh units, moved by `model`) lies wholly where
+    // the current view's fog leaves the colour as it is: nearer than the linear fog's start.
+    bool InClearAir(const Matrix4x4& model, const Vector4& sphere) const;
     GpuMesh* MeshFor(const Mesh& mesh);
     // First index and index count of what `item` draws of its mesh's GPU copy.
     static std::pair<int, int> IndexRange(const GpuMesh& g, const DrawItem& item);
@@ -126,6 +136,9 @@ private:
     void BindTarget(const CameraView& view);
     void DrawSky(const CameraView& view);
     void DrawMesh(const DrawItem& item);
+    // The draws of one item: its run of indices in the parts that lie wholly in clear air and
+    // the others, in index order (`clearAirRuns_`).
+    void SplitByClearAir(const GpuMesh& g, const DrawItem& item, int first, int count);
     // A material's uniforms and textures for the lit (or lawn) program, with this model matrix.
     void UseMaterial(const GpuProgram& program, const Material& m, const Matrix4x4& model);
     // Small meshes with a plain material: collected in `batched_` and drawn by `DrawBatches`, one
@@ -169,6 +182,15 @@ private:
     const RenderFrame* litFrame_ = nullptr;
     ShaderVariant litFog_;
     unsigned long long litStamp_ = 0;
+    // Things wholly nearer than this are drawn without the fog, which leaves their colour as
+    // it is there (0: the view's fog leaves nothing as it is).
+    float clearAirWithin_ = 0.0f;
+    struct ClearAirRun {
+        int first, count;
+        bool clear;
+    };
+    std::vector<ClearAirRun> clearAirRuns_;
+    std::vector<char> batchClear_;
     // The view sprites draw in.
     Matrix4x4 spriteViewProjection_;
     Vector3 spriteCamera_;

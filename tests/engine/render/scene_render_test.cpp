@@ -18,6 +18,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 
 namespace wob::test {
 namespace {
@@ -189,6 +190,100 @@ TEST_F(SceneRenderTest, SkyFollowsEachPixelsRayAtAnyPitchAndRoll) {
         EXPECT_LE(worst, 3.0f / 255.0f) << c.name << ": pixel (" << worstX << ", " << worstY << ") is "
                                         << Pixel(worstX, worstY).ToHex() << " in " << Save("sky_rays");
     }
+}
+
+// Linear fog leaves everything nearer than its start as it is and fades the rest by distance,
+// whether a mesh lies wholly on one side (small boxes, drawn together) or reaches from one into
+// the other (a long textured ground, as the road is): each pixel of the picture in fog is the
+// picture without fog mixed toward the fog's colour by the distance of what it shows.
+TEST_F(SceneRenderTest, LinearFogLeavesWhatIsNearerThanItsStartAsItIs) {
+    OpenWindow(120, 200);
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = {0.9f, 0.2f, 0.6f, 1.0f};
+    RenderSettings::fogStartDistance = 20.0f;
+    RenderSettings::fogEndDistance = 45.0f;
+    RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1.0f};
+    Camera* cam = MakeCamera({0, 2, 0}, {0, 0.5f, 30});
+    MakeLight({0.3f, -1, 0.4f});
+    // The ground: 12 × 80 from the camera's feet on, its rows of triangles in index order away
+    // from the camera, with an 8 × 1 texture across it.
+    constexpr float GROUND_HALF_WIDTH = 6.0f, GROUND_LENGTH = 80.0f;
+    GameObject* ground = Shape("Ground", Meshes::Plane(2 * GROUND_HALF_WIDTH, GROUND_LENGTH, 40), {0.5f, 0.5f, 0.5f, 1},
+                               {0, 0, GROUND_LENGTH / 2});
+    auto texture = std::make_shared<Texture2D>(8, 1);
+    for (int x = 0; x < 8; ++x) texture->SetPixel(x, 0, x % 3 == 0 ? Color(0.9f, 0.7f, 0.3f, 1) : Color(0.6f, 0.6f, 0.8f, 1));
+    texture->filterMode = FilterMode::Bilinear;
+    texture->wrapMode = TextureWrapMode::Clamp;
+    texture->Apply();
+    ground->GetComponent<MeshRenderer>()->SharedMaterial()->mainTexture = texture;
+    // Unit boxes: in clear air, across the fog's start, in the fog.
+    const Vector3 boxes[] = {{-1.5f, 0.5f, 8}, {1.5f, 0.5f, 19.7f}, {-1, 0.5f, 30}};
+    for (const Vector3& b : boxes) Shape("Box", Meshes::Box(), {0.3f, 0.6f, 0.4f, 1}, b);
+
+    // The distance along the ray to what it meets first (ground or box), and which it is.
+    auto hit = [&](const Ray& ray) {
+        std::pair<float, int> best{1e9f, -1};
+        if (ray.direction.y < 0.0f) {
+            const float t = -ray.origin.y / ray.direction.y;
+            const Vector3 p = ray.GetPoint(t);
+            if (std::fabs(p.x) < GROUND_HALF_WIDTH && p.z > 0.0f && p.z < GROUND_LENGTH) best = {t, 0};
+        }
+        for (int i = 0; i < 3; ++i) {
+            float near = 0.0f, far = 1e9f;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float o = axis == 0 ? ray.origin.x : axis == 1 ? ray.origin.y : ray.origin.z;
+                const float d = axis == 0 ? ray.direction.x : axis == 1 ? ray.direction.y : ray.direction.z;
+                const float c = axis == 0 ? boxes[i].x : axis == 1 ? boxes[i].y : boxes[i].z;
+                if (std::fabs(d) < 1e-9f) {
+                    if (std::fabs(o - c) > 0.5f) far = -1.0f;
+                    continue;
+                }
+                const float t0 = (c - 0.5f - o) / d, t1 = (c + 0.5f - o) / d;
+                near = std::max(near, std::min(t0, t1));
+                far = std::min(far, std::max(t0, t1));
+            }
+            if (near <= far && near < best.first) best = {near, 1 + i};
+        }
+        return best;
+    };
+
+    RenderSettings::fog = true;
+    Render(1);
+    // Both sides' programs were built before the frame drew.
+    EXPECT_EQ(backend_->Renderer()->LastStats().programsBuiltLate, 0);
+    const std::string shot = Save("linear_fog_clear_air");
+    std::vector<Color> fogged;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) fogged.push_back(Pixel(x, y));
+    RenderSettings::fog = false;
+    Render(1);
+    int inClearAir = 0, inFog = 0;
+    float worst = 0.0f;
+    std::string worstAt;
+    for (int y = 0; y + 1 < height_; ++y)
+        for (int x = 0; x + 1 < width_; ++x) {
+            // Only pixels whose corners all see the same thing: edges are left out.
+            const auto centre = hit(cam->ScreenPointToRay(Vector3(x + 0.5f, y + 0.5f, 0)));
+            bool inside = centre.second >= 0;
+            for (int corner = 0; corner < 4 && inside; ++corner)
+                inside = hit(cam->ScreenPointToRay(Vector3(static_cast<float>(x + corner % 2), static_cast<float>(y + corner / 2), 0))).second == centre.second;
+            if (!inside) continue;
+            const float distance = centre.first;
+            const float keep = std::clamp((RenderSettings::fogEndDistance - distance) /
+                                              (RenderSettings::fogEndDistance - RenderSettings::fogStartDistance), 0.0f, 1.0f);
+            (keep >= 1.0f ? inClearAir : inFog) += 1;
+            const Color expected = Color::Lerp(RenderSettings::fogColor, Pixel(x, y), keep);
+            const Color seen = fogged[static_cast<size_t>(y * width_ + x)];
+            const float off = Distance(seen, expected);
+            if (off > worst) {
+                worst = off;
+                worstAt = "(" + std::to_string(x) + ", " + std::to_string(y) + ") at " + std::to_string(distance) + " is " +
+                          seen.ToHex() + ", not " + expected.ToHex();
+            }
+        }
+    EXPECT_GT(inClearAir, 2000);
+    EXPECT_GT(inFog, 500);
+    EXPECT_LE(worst, 3.0f / 255.0f) << "pixel " << worstAt << " in " << shot;
 }
 
 TEST_F(SceneRenderTest, ExponentialFogModesThickenWithDensity) {
