@@ -100,7 +100,8 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
     while (fresh.rows < h + kPadding) fresh.rows *= 2;
     glGenTextures(1, &fresh.texture);
     glBindTexture(GL_TEXTURE_2D, fresh.texture);
-    // One byte a pixel: the coverage, which the sprite shader reads as alpha over white. The
+    // One byte a pixel: the coverage, which the sprite shader reads as alpha over white (see
+    // GLYPH_SPRITE_MODE). The
     // page starts empty (the padding between glyphs is sampled), cleared a band at a time so
     // the clearing takes no page-sized buffer of its own.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -112,6 +113,12 @@ bool GlyphPages::Place(int w, int h, int& page, int& x, int& y) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if constexpr (!GL_ES_CONTEXT) {  // read as white with the coverage for alpha
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     pages_.push_back(fresh);
     Page& p = pages_.back();
     page = static_cast<int>(pages_.size()) - 1;

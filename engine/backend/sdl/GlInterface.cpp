@@ -38,7 +38,7 @@ void GlRenderer::PaintInterface(const UiDrawList& list) {
     UseSprite(ortho, Vector3::zero, false);
 
     GLuint batchTexture = white_;
-    int batchMode = 0;  // 0 pictures, 2 glyph pages (coverage in red)
+    int batchMode = 0;  // 0 pictures, GLYPH_SPRITE_MODE glyph pages
     bool batchClipped = false;
     Rect batchClip;
     auto flush = [&] {
@@ -110,7 +110,7 @@ void GlRenderer::PaintInterface(const UiDrawList& list) {
                 const FontAtlas::Glyph* g = atlas->Get(*cp);
                 if (!g) continue;
                 if (g->width > 0) {
-                    use(atlas->PageTexture(g->page), item, 2);
+                    use(atlas->PageTexture(g->page), item, GLYPH_SPRITE_MODE);
                     const float x0 = pen / sx, x1 = (pen + static_cast<float>(g->width)) / sx;
                     const float yt = y0 / sy, yb = (y0 - static_cast<float>(g->height)) / sy;
                     const Vector2 p[4] = {{x0, yb}, {x0, yt}, {x1, yt}, {x1, yb}};

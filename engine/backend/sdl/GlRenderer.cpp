@@ -24,7 +24,6 @@ namespace {
 constexpr int kLitFloats = 12;          // position 3, normal 3, uv 2, colour 4
 constexpr long long kKeepFrames = 600;  // unused GPU copies go after about ten seconds
 constexpr int kTextPixels = 64;         // 3D text is rasterised at this size and scaled
-constexpr int GLYPH_MODE = 2;           // the sprite shader's mode for glyph pages
 // Meshes of up to this many vertices with a plain material are drawn together with the others
 // of their material (boxes, small balls: most of the scenery).
 constexpr int kBatchVertices = 64;
@@ -203,7 +202,7 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string& error) {
     // The interface's programs are built now, so a driver that cannot build ours says so at once;
     // the others are built as the frames first ask for them.
-    for (int mode : {0, 2, 3}) {
+    for (int mode : {0, GLYPH_SPRITE_MODE, 3}) {
         ShaderVariant v;
         v.spriteMode = mode;
         if (!UseProgram(ShaderKind::Sprite, v)) {
@@ -346,7 +345,7 @@ void GlRenderer::PreparePrograms(const RenderFrame& frame) {
                     prepareLit(*item.material, item.mesh->HasValidColors());
                     break;
                 case DrawItem::Kind::Text:
-                    if (!item.text->text.empty()) built |= PrepareProgram(ShaderKind::Sprite, SpriteVariant(fog, GLYPH_MODE));
+                    if (!item.text->text.empty()) built |= PrepareProgram(ShaderKind::Sprite, SpriteVariant(fog, GLYPH_SPRITE_MODE));
                     break;
                 case DrawItem::Kind::Particles:
                     if (!item.particles->Particles().empty()) built |= PrepareProgram(ShaderKind::Sprite, SpriteVariant(fog, 1));
@@ -1011,7 +1010,7 @@ void GlRenderer::DrawText(const DrawItem& item) {
 }
 
 void GlRenderer::FlushText() {
-    if (textPage_) FlushSprites(textPage_, GLYPH_MODE);
+    if (textPage_) FlushSprites(textPage_, GLYPH_SPRITE_MODE);
     textPage_ = 0;
 }
 

@@ -36,6 +36,11 @@ struct ShaderVariant {
 // programs have equal keys.
 ShaderVariant VariantForKind(ShaderKind kind, ShaderVariant variant);
 
+// The sprite mode glyph pages are drawn in. Desktop OpenGL reads a page through a swizzle as
+// white with the coverage for alpha (see `GlyphPages`), so glyphs are pictures like any other
+// and take no program of their own; WebGL 2 has no swizzles, and reads the coverage in mode 2.
+inline constexpr int GLYPH_SPRITE_MODE = GL_ES_CONTEXT ? 2 : 0;
+
 // Every distinct variant of `kind`.
 std::vector<ShaderVariant> AllShaderVariants(ShaderKind kind);
 
