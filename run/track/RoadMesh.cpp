@@ -89,6 +89,10 @@ std::shared_ptr<Mesh> Slab(const std::string& name, const std::vector<SlabFrame>
     mesh->SetTriangles(std::move(sides), 1);
     mesh->SetTriangles(std::move(unused), 2);
     mesh->RecalculateBounds();
+    // Every face is wound clockwise seen from outside, and the run's cameras look at the road
+    // from above, where a face turned away (the far wall) lies behind the top: the window leaves
+    // those out instead of setting up triangles that never show.
+    mesh->closed = true;
     return mesh;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -288,6 +289,39 @@ TEST_F(RoadPaths, DrawnFormIsTheSameSlabThroughFewerSamples) {
     }
     ExpectNear(drawn.GetBounds().Min(), full.GetBounds().Min(), 2e-3f);
     ExpectNear(drawn.GetBounds().Max(), full.GetBounds().Max(), 2e-3f);
+}
+
+// The slab's every face, the front face at the start included, is turned away from the slab's
+// inside, so a camera above leaves out the ones facing away (the far wall) and loses nothing.
+TEST_F(RoadPaths, TheSlabFacesOutwardSoItsFarSidesCanBeLeftOut) {
+    GroupPath* road = Road({Vector3(0, 0, 0), Vector3(0, 0, 40), Vector3(30, 0, 40), Vector3(30, 8, 80)});
+    road->CreateRoad();
+    const Mesh& full = *road->meshFilter->SharedMesh();
+    ASSERT_EQ(full.Lods().size(), 1u);
+    for (const Mesh* m : {&full, full.Lods()[0].mesh.get()}) {
+        SCOPED_TRACE(m->name);
+        EXPECT_TRUE(m->closed);
+        const auto& v = m->Vertices();
+        const int samples = (m->VertexCount() - 4) / 8;
+        int faces = 0;
+        for (int s = 0; s < m->SubMeshCount(); ++s) {
+            const auto& tri = m->GetTriangles(s);
+            for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+                const Vector3 a = v[tri[t]], b = v[tri[t + 1]], c = v[tri[t + 2]];
+                const Vector3 face = Vector3::Cross(b - a, c - a);
+                if (face.SqrMagnitude() == 0.0f) continue;  // the unused sub-mesh
+                // The middle of the stretch of slab the triangle bounds (the front face: the first).
+                const int first = std::min({tri[t], tri[t + 1], tri[t + 2]}) / 8;
+                const int from = first >= samples ? 0 : std::min(first, samples - 2);
+                Vector3 middle;
+                for (int k = 0; k < 4; ++k) middle += v[8 * from + k] + v[8 * (from + 1) + k];
+                middle = middle / 8.0f;
+                EXPECT_GT(Vector3::Dot(face, (a + b + c) / 3.0f - middle), 0.0f) << "sub-mesh " << s << " triangle " << t / 3;
+                ++faces;
+            }
+        }
+        EXPECT_GT(faces, 3 * samples);
+    }
 }
 
 // A level built again meshes none of its roads again: a road with the same samples, width and
