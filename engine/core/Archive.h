@@ -1,7 +1,9 @@
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -19,6 +21,25 @@
 namespace wob {
 
 class Archive;
+
+// How a field handed over whole (`Archive::WholeField`) is copied, moved and let go, for a type
+// small enough to be kept in `ROOM` bytes.
+struct WholeOps {
+    static constexpr size_t ROOM = 40;
+    const std::type_info& type;
+    void (*copyTo)(void* room, const void* field);
+    void (*moveInto)(void* field, void* room);
+    void (*moveTo)(void* room, void* from);
+    void (*destroy)(void* room);
+};
+template <class T>
+inline constexpr WholeOps WHOLE_OPS{
+    typeid(T),
+    [](void* room, const void* field) { new (room) T(*static_cast<const T*>(field)); },
+    [](void* field, void* room) { *static_cast<T*>(field) = std::move(*static_cast<T*>(room)); },
+    [](void* room, void* from) { new (room) T(std::move(*static_cast<T*>(from))); },
+    [](void* room) { static_cast<T*>(room)->~T(); },
+};
 
 template <class T>
 concept SerializableStruct = requires(T& t, Archive& a) { t.Serialize(a); } && !std::is_base_of_v<Object, T>;
@@ -60,6 +81,14 @@ public:
     virtual bool KeepElement() { return true; }
     virtual void EndElement() = 0;
     virtual void EndArray() = 0;
+    // A copy's archives may hand a field over whole, through the field type's own copy and
+    // move (`ops`), instead of value by value: for fields that come through a copy unchanged
+    // either way (assets and lists of assets or whole numbers), that is one copy instead of a
+    // value on the tape per entry. Other archives answer false and go value by value.
+    virtual bool WholeField(void* field, const WholeOps& ops) {
+        (void)field, (void)ops;
+        return false;
+    }
     // Reading: the whole number read for `name` does not fit its field; the field keeps its value.
     virtual void OutOfRange(const char* name, long long v) { (void)name, (void)v; }
     // Reading: the number read for `name` is beyond what its (float) field holds.
@@ -80,6 +109,8 @@ private:
     }
     template <class T>
     static bool Accepts(Object* o) { return dynamic_cast<T*>(o) != nullptr; }
+    template <class T>
+    bool Whole(T& value);
 };
 
 // One key of a curve in content form: { "time": 0, "value": 1, "inTangent": 0, "outTangent": 0 }
@@ -101,6 +132,20 @@ template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+// List entries a copy hands over with their list (see `Archive::WholeField`): values that the
+// field-by-field copy passes on unchanged. Floats are not among them: that copy turns a value
+// that is not a finite float into the default.
+template <class T>
+constexpr bool COPIED_WHOLE_IN_LISTS = std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+                                       std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+                                       std::is_same_v<T, Color> || IsSharedPtr<T>::value;
+
+template <class T>
+bool Archive::Whole(T& value) {
+    static_assert(sizeof(T) <= WholeOps::ROOM && alignof(T) <= alignof(std::max_align_t));
+    return WholeField(&value, WHOLE_OPS<T>);
+}
 
 template <class T>
 void Archive::Field(const char* name, T& value) {
@@ -156,6 +201,7 @@ void Archive::Field(const char* name, T& value) {
     } else if constexpr (IsSharedPtr<T>::value) {
         using Target = typename T::element_type;
         static_assert(std::is_base_of_v<Asset, Target>, "shared pointers in fields must point at assets");
+        if (Whole(value)) return;
         std::shared_ptr<Asset> a = value;
         AssetRef(name, a, typeid(Target));
         // Most assets read back are of exactly the field's type: that needs no cast through the
@@ -166,6 +212,8 @@ void Archive::Field(const char* name, T& value) {
                                                              : std::dynamic_pointer_cast<Target>(std::move(a));
         }
     } else if constexpr (IsVector<T>::value) {
+        if constexpr (COPIED_WHOLE_IN_LISTS<typename T::value_type>)
+            if (Whole(value)) return;
         size_t size = value.size();
         if (!BeginArray(name, size)) return;
         if (IsReading()) {

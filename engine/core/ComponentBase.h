@@ -81,9 +81,10 @@ public:
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        const std::vector<void*> found = FindComponents(&CastComponent<T>, ComponentSearch::Children, includeInactive);
         std::vector<T*> out;
-        for (void* c : FindComponents(&CastComponent<T>, ComponentSearch::Children, includeInactive))
-            out.push_back(static_cast<T*>(c));
+        out.reserve(found.size());
+        for (void* c : found) out.push_back(static_cast<T*>(c));
         return out;
     }
 
@@ -103,8 +104,10 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class ObjectTree;
+    friend class Transform;
     friend struct TreeBuilder;
     GameObject* gameObject_ = nullptr;
+    bool isTransform_ = false;  // a transform is no behaviour: it never wakes, runs or sleeps
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet

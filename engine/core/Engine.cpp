@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <numeric>
-#include <typeinfo>
 
 #include "engine/log/Log.h"
 
@@ -155,10 +154,11 @@ void Engine::OnRootChanged(GameObject* obj, Transform* oldParent) {
 
 // ---------------------------------------------------------------- objects and lifecycle
 
-GameObject* Engine::NewGameObject(const std::string& name, Transform* parent) {
+GameObject* Engine::NewGameObject(const std::string& name, Transform* parent, size_t components) {
     std::unique_ptr<GameObject> owned(new GameObject());
     GameObject* go = owned.get();
     go->name_ = name;
+    go->components_.reserve(components);
     go->isTemplate_ = creatingTemplates_ || (parent && parent->gameObject().isTemplate_);
     go->slot_ = static_cast<int>(objects_.size());
     objects_.push_back(std::move(owned));
@@ -191,8 +191,7 @@ void Engine::Activate(Component* c) {
     if (c->IsDestroyed()) return;
     if (!c->awoken_) {
         c->awoken_ = true;
-        // A transform is no behaviour. Transform is final: its type, not a cast, tells one.
-        if (c == c->gameObject().transform_ || typeid(*c) == typeid(Transform)) return;
+        if (c->isTransform_) return;
         c->slot_ = static_cast<int>(behaviours_.size());
         behaviours_.push_back(c);
         Guarded(c, "Awake", [c] { c->Awake(); });
@@ -633,7 +632,9 @@ void Engine::RunHooks(FramePhase phase) {
 
 void Engine::RunStarts() {
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
+        // The queue goes on with the storage of the last batch: a level's build queues thousands.
+        std::vector<Component*> batch = std::move(startBatch_);
+        batch.clear();
         batch.swap(startQueue_);
         for (Component* c : batch) {
             c->startQueued_ = false;
@@ -641,6 +642,8 @@ void Engine::RunStarts() {
             c->started_ = true;
             Guarded(c, "Start", [c] { c->Start(); });
         }
+        batch.clear();
+        startBatch_ = std::move(batch);
     }
 }
 

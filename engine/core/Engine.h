@@ -122,7 +122,9 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
-    GameObject* NewGameObject(const std::string& name, Transform* parent);
+    friend struct TreeBuilder;
+    // `components` is the room its component list starts with (its transform and those to come).
+    GameObject* NewGameObject(const std::string& name, Transform* parent, size_t components = 1);
     void OnComponentAdded(Component* c);
     void OnActivationChanged(const std::vector<GameObject*>& becameActive,
                              const std::vector<GameObject*>& becameInactive);
@@ -190,6 +192,7 @@ private:
     size_t behaviourHoles_ = 0;
     size_t objectHoles_ = 0;
     std::vector<Component*> startQueue_;
+    std::vector<Component*> startBatch_;  // the batch RunStarts goes through, its storage kept
     // The lists a copy's objects wake from (ReleaseLifecycle, ActivateObjects), kept for reuse.
     std::vector<GameObject*> wakingTree_;
     std::vector<Ref<GameObject>> wakingRefs_;

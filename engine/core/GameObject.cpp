@@ -152,24 +152,45 @@ std::vector<void*> GameObject::FindComponents(ComponentCast cast, ComponentSearc
     return out;
 }
 
-// A walk down a tree asks one question of thousands of components of a handful of concrete
-// types: it keeps the answers for those on its own, by type, in front of the shared table.
+// A walk down a tree asks one question of thousands of components of a few dozen concrete types:
+// it keeps the answers for those on its own, by type, in front of the shared table. An open table
+// (a type found again where it went in), never more than three quarters full, so a search ends at
+// the type or at an empty slot; types past that are asked of the shared table each time. Every
+// object's first component is its transform, whose answer is kept apart.
 struct WalkCasts {
-    static constexpr size_t SLOTS = 8;
+    static constexpr size_t SLOTS = 64;
+    static constexpr size_t KEPT = SLOTS * 3 / 4;
     explicit WalkCasts(ComponentCast c) : cast(c) {}
+    static size_t SlotOf(const std::type_info* type) {
+        return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
     void* Of(Component* c) {
         const std::type_info* type = &typeid(*c);
-        const size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % SLOTS;
         char* base = reinterpret_cast<char*>(c);
-        if (types[at] == type) return offsets[at] == NOT_THAT_TYPE ? nullptr : base + offsets[at];
+        size_t at = SlotOf(type);
+        for (; types[at]; at = (at + 1) % SLOTS)
+            if (types[at] == type) return offsets[at] == NOT_THAT_TYPE ? nullptr : base + offsets[at];
         void* found = Cast(cast, c);
-        types[at] = type;
-        offsets[at] = found ? static_cast<char*>(found) - base : NOT_THAT_TYPE;
+        if (kept < KEPT) {
+            ++kept;
+            types[at] = type;
+            offsets[at] = found ? static_cast<char*>(found) - base : NOT_THAT_TYPE;
+        }
         return found;
     }
+    void* OfTransform(Component* t) {
+        if (transformOffset == UNKNOWN) {
+            void* found = Cast(cast, t);
+            transformOffset = found ? static_cast<char*>(found) - reinterpret_cast<char*>(t) : NOT_THAT_TYPE;
+        }
+        return transformOffset == NOT_THAT_TYPE ? nullptr : reinterpret_cast<char*>(t) + transformOffset;
+    }
+    static constexpr std::ptrdiff_t UNKNOWN = PTRDIFF_MAX;
     ComponentCast cast;
+    std::ptrdiff_t transformOffset = UNKNOWN;
+    size_t kept = 0;
     const std::type_info* types[SLOTS] = {};
-    std::ptrdiff_t offsets[SLOTS] = {};
+    std::ptrdiff_t offsets[SLOTS];
 };
 
 void GameObject::CollectComponents(ComponentCast cast, bool children, bool includeInactive,
@@ -186,7 +207,8 @@ void GameObject::CollectComponents(ComponentCast cast, bool children, bool inclu
 void GameObject::CollectComponents(WalkCasts& casts, bool includeInactive, std::vector<void*>& out) const {
     if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
     for (const auto& c : components_)
-        if (void* t = casts.Of(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        if (void* t = c.get() == transform_ ? casts.OfTransform(transform_) : casts.Of(c.get()); t && !c->IsDestroyed())
+            out.push_back(t);
     for (Transform* child : transform_->Children()) child->gameObject().CollectComponents(casts, includeInactive, out);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 
@@ -70,8 +71,28 @@ struct CopyScratch final : EngineService {
     bool inUse = false;
 };
 
+// A field handed over whole: a copy of the source's value, taken as its Serialize visits it (a
+// source may hand over a value it made for the occasion), moved into the copy's field.
+class WholeValue {
+public:
+    WholeValue(const WholeOps& ops, const void* field) : ops_(&ops) { ops.copyTo(room_, field); }
+    WholeValue(WholeValue&& other) noexcept : ops_(other.ops_) { ops_->moveTo(room_, other.room_); }
+    WholeValue& operator=(WholeValue&&) = delete;
+    ~WholeValue() { ops_->destroy(room_); }
+    // Moves the value into `field` when it is of `ops`'s type.
+    bool MoveInto(void* field, const WholeOps& ops) {
+        if (ops_->type != ops.type) return false;
+        ops.moveInto(field, room_);
+        return true;
+    }
+
+private:
+    const WholeOps* ops_;
+    alignas(std::max_align_t) unsigned char room_[WholeOps::ROOM];
+};
+
 using TapeValue = std::variant<bool, long long, double, std::string, std::array<float, 4>, Quaternion, Object*,
-                               std::shared_ptr<Asset>, size_t>;
+                               std::shared_ptr<Asset>, size_t, WholeValue>;
 
 // A copy runs the source's Serialize into a tape and the copy's Serialize out of it: the same
 // function on the same type visits the same fields in the same order.
@@ -91,6 +112,10 @@ public:
     void Rotation(const char*, Quaternion& q) override { tape.emplace_back(q); }
     void ObjectRef(const char*, Object*& target, bool (*)(Object*), const char*) override { tape.emplace_back(target); }
     void AssetRef(const char*, std::shared_ptr<Asset>& asset, const std::type_info&) override { tape.emplace_back(asset); }
+    bool WholeField(void* field, const WholeOps& ops) override {
+        tape.emplace_back(std::in_place_type<WholeValue>, ops, field);
+        return true;
+    }
     bool BeginStruct(const char*) override { return true; }
     void EndStruct() override {}
     bool BeginArray(const char*, size_t& size) override {
@@ -124,6 +149,12 @@ public:
     void AssetRef(const char*, std::shared_ptr<Asset>& asset, const std::type_info&) override {
         asset = Next<std::shared_ptr<Asset>>();
     }
+    bool WholeField(void* field, const WholeOps& ops) override {
+        auto* whole = pos_ < tape_.size() ? std::get_if<WholeValue>(&tape_[pos_]) : nullptr;
+        if (whole && whole->MoveInto(field, ops)) ++pos_;
+        else Broken();
+        return true;
+    }
     bool BeginStruct(const char*) override { return true; }
     void EndStruct() override {}
     bool BeginArray(const char*, size_t& size) override {
@@ -138,11 +169,14 @@ private:
     template <class T>
     T Next() {
         if (pos_ >= tape_.size() || !std::holds_alternative<T>(tape_[pos_])) {
-            if (!broken_) Log::Error("A component copy went out of step: its Serialize visits fields conditionally");
-            broken_ = true;
+            Broken();
             return T{};
         }
         return std::move(std::get<T>(tape_[pos_++]));
+    }
+    void Broken() {
+        if (!broken_) Log::Error("A component copy went out of step: its Serialize visits fields conditionally");
+        broken_ = true;
     }
     std::vector<TapeValue>& tape_;
     const CopyMap& remap_;
@@ -166,10 +200,9 @@ struct TreeBuilder {
         return n;
     }
 
-    static GameObject* CopyStructure(const GameObject& src, Transform* parent, CopyMap& remap,
+    static GameObject* CopyStructure(Engine& e, const GameObject& src, Transform* parent, CopyMap& remap,
                                      std::vector<std::pair<Component*, Component*>>& pairs) {
-        GameObject* dst = GameObject::Create(src.Name(), parent);
-        dst->components_.reserve(src.components_.size());
+        GameObject* dst = e.NewGameObject(src.Name(), parent, src.components_.size());
         dst->layer_ = src.layer_;
         dst->tag_ = src.tag_;
         dst->templateSource_ = src.templateSource_;
@@ -194,7 +227,7 @@ struct TreeBuilder {
             pairs.emplace_back(c.get(), raw);
         }
         for (Transform* child : st.children_)
-            if (!child->gameObject().IsDestroyed()) CopyStructure(child->gameObject(), &dt, remap, pairs);
+            if (!child->gameObject().IsDestroyed()) CopyStructure(e, child->gameObject(), &dt, remap, pairs);
         return dst;
     }
 
@@ -213,7 +246,7 @@ struct TreeBuilder {
             std::vector<std::pair<Component*, Component*>>& pairs = scratch.pairs;
             pairs.clear();
             pairs.reserve(entries);
-            root = CopyStructure(original, parent, remap, pairs);
+            root = CopyStructure(e, original, parent, remap, pairs);
             // A copy of a template itself is placed from that template as much as an entry is.
             if (root->templateSource_.empty())
                 if (auto& pathOf = AssetHooks::Get().templatePath; pathOf) root->templateSource_ = pathOf(&original);

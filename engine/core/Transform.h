@@ -14,6 +14,7 @@ namespace wob {
 class Transform final : public Component {
     WOB_COMPONENT(Transform)
 public:
+    Transform() { isTransform_ = true; }
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p);
     Quaternion LocalRotation() const { return localRotation_; }

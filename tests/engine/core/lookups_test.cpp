@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -28,17 +29,16 @@ class Plain final : public Shape {
     WOB_COMPONENT(Plain)
 };
 
-// Twelve concrete types (more than a walk keeps answers for), a few on each object.
+// Sixty concrete types (more than a walk keeps answers for), a few on each object.
+constexpr int KINDS = 30;
+template <int... N>
+std::vector<std::function<void(GameObject&)>> Adders(std::integer_sequence<int, N...>) {
+    return {[](GameObject& g) { g.AddComponent<Kind<N>>(); }..., [](GameObject& g) { g.AddComponent<Plain<N>>(); }...};
+}
+
 void AddSome(GameObject& go, int seed) {
-    const std::vector<std::function<void(GameObject&)>> adders = {
-        [](GameObject& g) { g.AddComponent<Kind<0>>(); },  [](GameObject& g) { g.AddComponent<Kind<1>>(); },
-        [](GameObject& g) { g.AddComponent<Kind<2>>(); },  [](GameObject& g) { g.AddComponent<Kind<3>>(); },
-        [](GameObject& g) { g.AddComponent<Kind<4>>(); },  [](GameObject& g) { g.AddComponent<Kind<5>>(); },
-        [](GameObject& g) { g.AddComponent<Plain<0>>(); }, [](GameObject& g) { g.AddComponent<Plain<1>>(); },
-        [](GameObject& g) { g.AddComponent<Plain<2>>(); }, [](GameObject& g) { g.AddComponent<Plain<3>>(); },
-        [](GameObject& g) { g.AddComponent<Plain<4>>(); }, [](GameObject& g) { g.AddComponent<Plain<5>>(); },
-    };
-    for (int k = 0; k < 1 + seed % 3; ++k) adders[static_cast<size_t>((seed * 7 + k * 5) % 12)](go);
+    static const std::vector<std::function<void(GameObject&)>> adders = Adders(std::make_integer_sequence<int, KINDS>());
+    for (int k = 0; k < 1 + seed % 3; ++k) adders[static_cast<size_t>(seed * 7 + k * 5) % adders.size()](go);
 }
 
 // What the walk must find: every component the cast accepts, in preorder, below inactive
@@ -78,6 +78,9 @@ TEST(Lookups, AWalkFindsWhatTheCastFindsWhateverTheMixOfTypes) {
         check(static_cast<Marked*>(nullptr));
         check(static_cast<Kind<3>*>(nullptr));
         check(static_cast<Plain<4>*>(nullptr));
+        check(static_cast<Plain<KINDS - 1>*>(nullptr));
+        check(static_cast<Transform*>(nullptr));
+        check(static_cast<Component*>(nullptr));
     }
 }
 

@@ -102,6 +102,74 @@ TEST_F(RefsAndCopies, AWideDeepCopyRemapsEveryInsideReference) {
     }
 }
 
+struct Picture final : Asset {};
+enum class Tint { Red, Green, Blue };
+
+// Lists a copy hands over whole, and values its source makes only for the copy's sake.
+class Holder final : public Component {
+    WOB_COMPONENT(Holder)
+public:
+    std::vector<std::shared_ptr<Picture>> pictures;
+    std::shared_ptr<Picture> cover;
+    std::vector<int> counts;
+    std::vector<bool> flags;
+    std::vector<Tint> tints;
+    std::vector<std::string> names;
+    std::vector<Vector3> points;
+    int total = 0;  // kept as a made-up list of its digits and a made-up label
+    std::string label() const { return "total " + std::to_string(total); }
+    void Serialize(Archive& ar) override {
+        ar.Field("pictures", pictures);
+        ar.Field("cover", cover);
+        ar.Field("counts", counts);
+        ar.Field("flags", flags);
+        ar.Field("tints", tints);
+        ar.Field("names", names);
+        ar.Field("points", points);
+        std::vector<int> digits;
+        for (int t = total; t > 0; t /= 10) digits.insert(digits.begin(), t % 10);
+        ar.Field("digits", digits);
+        std::string text = label() + " and a tail long enough to leave the string's own room";
+        ar.Field("text", text);
+        if (ar.IsReading()) {
+            total = 0;
+            for (int d : digits) total = total * 10 + d;
+            if (text != label() + " and a tail long enough to leave the string's own room") total = -1;
+        }
+    }
+};
+
+TEST_F(RefsAndCopies, ACopyHasEveryListAndEveryValueItsSourceHandsOver) {
+    auto a = std::make_shared<Picture>(), b = std::make_shared<Picture>();
+    GameObject* root = GameObject::Create("root");
+    auto* h = root->AddComponent<Holder>();
+    h->pictures = {a, nullptr, b, a};
+    h->cover = b;
+    h->counts = {3, -1, 7};
+    h->flags = {true, false, true};
+    h->tints = {Tint::Blue, Tint::Red};
+    h->names = {"", "a name past the short string room of the library"};
+    h->points = {{1, 2, 3}, {-4, 5.5f, 0}};
+    h->total = 40213;
+    for (int round = 0; round < 2; ++round) {
+        GameObject* copy = Instantiate(*root);
+        auto* c = copy->GetComponent<Holder>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->pictures, h->pictures);
+        EXPECT_EQ(c->cover, b);
+        EXPECT_EQ(c->counts, h->counts);
+        EXPECT_EQ(c->flags, h->flags);
+        EXPECT_EQ(c->tints, h->tints);
+        EXPECT_EQ(c->names, h->names);
+        EXPECT_EQ(c->points, h->points);
+        EXPECT_EQ(c->total, 40213);
+        // The source keeps its own.
+        EXPECT_EQ(h->pictures.size(), 4u);
+        EXPECT_EQ(h->names[1], "a name past the short string room of the library");
+        EXPECT_EQ(a.use_count(), 3 + 2 * (round + 1)) << "this test's, the source's two and each copy's two; none left on the tape";
+    }
+}
+
 // Makes a copy of `pattern` as it wakes: a copy made while another copy wakes.
 class CopyOnAwake : public Component {
     WOB_COMPONENT(CopyOnAwake)
