@@ -228,45 +228,89 @@ void Engine::ReleaseLifecycle(GameObject* root) {
     }
 }
 
+template <class T>
+void Engine::PassOverDeleted(std::vector<T*>& list, size_t from, size_t& seen) const {
+    for (; seen < deletedDuringCalls_.size(); ++seen)
+        for (size_t i = from; i < list.size(); ++i)
+            if (static_cast<const Object*>(list[i]) == deletedDuringCalls_[seen]) list[i] = nullptr;
+}
+
 void Engine::ActivateObjects(const std::vector<GameObject*>& objects) {
-    // References, as an Awake may destroy what follows; kept like the list above.
-    std::vector<Ref<GameObject>> own;
-    const bool kept = !wakingRefsInUse_;
-    std::vector<Ref<GameObject>>& refs = kept ? wakingRefs_ : own;
-    wakingRefsInUse_ = true;
-    refs.assign(objects.begin(), objects.end());
-    std::vector<Ref<Component>> comps;  // one list for every object, its storage kept
-    for (auto& ref : refs) {
-        GameObject* go = ref.Get();
+    // Copies of the lists, kept like the tree above: an Awake may add components to its own
+    // object, or (unloading a scene) delete what follows.
+    std::vector<GameObject*> ownObjects;
+    std::vector<Component*> ownComponents;
+    const bool kept = !wakingListsInUse_;
+    std::vector<GameObject*>& list = kept ? wakingObjects_ : ownObjects;
+    std::vector<Component*>& comps = kept ? wakingComponents_ : ownComponents;
+    wakingListsInUse_ = true;
+    ++callPasses_;
+    size_t seen = deletedDuringCalls_.size();
+    list.assign(objects.begin(), objects.end());
+    for (size_t i = 0; i < list.size(); ++i) {
+        GameObject* go = list[i];
         if (!go || !go->activeInHierarchy_) continue;
-        // A copy of the list: an Awake may add components to its own object.
         comps.clear();
-        for (auto& c : go->components_) comps.emplace_back(c.get());
-        for (auto& c : comps)
-            if (c && ref && go->activeInHierarchy_) Activate(c.Get());
+        for (auto& c : go->components_) comps.push_back(c.get());
+        for (size_t j = 0; j < comps.size() && go && go->activeInHierarchy_; ++j) {
+            if (!comps[j]) continue;
+            Activate(comps[j]);
+            if (seen == deletedDuringCalls_.size()) continue;
+            const size_t before = seen;
+            PassOverDeleted(list, i, seen);
+            seen = before;
+            PassOverDeleted(comps, j + 1, seen);
+            go = list[i];
+        }
     }
+    if (--callPasses_ == 0) deletedDuringCalls_.clear();
     if (kept) {
-        refs.clear();
-        wakingRefsInUse_ = false;
+        list.clear();
+        comps.clear();
+        wakingListsInUse_ = false;
     }
 }
 
 void Engine::OnActivationChanged(const std::vector<GameObject*>& becameActive,
                                  const std::vector<GameObject*>& becameInactive) {
-    // Children before parents when going inactive.
-    for (auto it = becameInactive.rbegin(); it != becameInactive.rend(); ++it) {
-        // A copy of the list: an OnDisable may add or remove components.
-        std::vector<Ref<Component>> comps;
-        for (auto& c : (*it)->components_) comps.emplace_back(c.get());
-        for (auto& ref : comps) {
-            Component* c = ref.Get();
-            if (!c) continue;
-            StopRoutinesOf(c);
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                StopsRunning(c);
-                Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+    if (!becameInactive.empty()) {
+        std::vector<GameObject*> ownObjects;
+        std::vector<Component*> ownComponents;
+        const bool kept = !wakingListsInUse_;
+        std::vector<GameObject*>& list = kept ? wakingObjects_ : ownObjects;
+        std::vector<Component*>& comps = kept ? wakingComponents_ : ownComponents;
+        wakingListsInUse_ = true;
+        ++callPasses_;
+        size_t seen = deletedDuringCalls_.size();
+        // Children before parents when going inactive.
+        list.assign(becameInactive.rbegin(), becameInactive.rend());
+        for (size_t i = 0; i < list.size(); ++i) {
+            GameObject* go = list[i];
+            if (!go) continue;
+            // A copy of the list: an OnDisable may add or remove components.
+            comps.clear();
+            for (auto& c : go->components_) comps.push_back(c.get());
+            for (size_t j = 0; j < comps.size(); ++j) {
+                Component* c = comps[j];
+                if (!c) continue;
+                StopRoutinesOf(c);
+                if (c->enableCalled_) {
+                    c->enableCalled_ = false;
+                    StopsRunning(c);
+                    Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+                }
+                if (seen == deletedDuringCalls_.size()) continue;
+                const size_t before = seen;
+                PassOverDeleted(list, i + 1, seen);
+                seen = before;
+                PassOverDeleted(comps, j + 1, seen);
             }
+        }
+        if (--callPasses_ == 0) deletedDuringCalls_.clear();
+        if (kept) {
+            list.clear();
+            comps.clear();
+            wakingListsInUse_ = false;
         }
     }
     if (lifecycleHold_ > 0) return;
@@ -346,6 +390,8 @@ void Engine::TearDownObject(GameObject* root) {
 void Engine::DeleteObject(GameObject* obj) {
     // Children first, then detach from the parent or the scene, then free.
     while (!obj->transform_->children_.empty()) DeleteObject(&obj->transform_->children_.back()->gameObject());
+    NoteDeleted(obj);
+    for (auto& c : obj->components_) NoteDeleted(c.get());
     Transform* parent = obj->transform_->parent_;
     if (parent) {
         auto& list = parent->children_;
@@ -394,6 +440,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
     ++c->gameObject().componentsVersion_;
+    NoteDeleted(c);
     auto& list = c->gameObject().components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
 }

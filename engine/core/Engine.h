@@ -193,11 +193,23 @@ private:
     size_t objectHoles_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startBatch_;  // the batch RunStarts goes through, its storage kept
-    // The lists a copy's objects wake from (ReleaseLifecycle, ActivateObjects), kept for reuse.
+    // The lists a copy's objects wake from (ReleaseLifecycle, ActivateObjects) and a subtree's
+    // components go to sleep from, kept for reuse.
     std::vector<GameObject*> wakingTree_;
-    std::vector<Ref<GameObject>> wakingRefs_;
+    std::vector<GameObject*> wakingObjects_;
+    std::vector<Component*> wakingComponents_;
     bool wakingTreeInUse_ = false;
-    bool wakingRefsInUse_ = false;
+    bool wakingListsInUse_ = false;
+    // Those lists hold plain pointers: what is deleted while the engine goes through one calling
+    // each (an Awake, OnEnable or OnDisable that unloads a scene) is noted here, and every list
+    // under way passes over it.
+    std::vector<const Object*> deletedDuringCalls_;
+    int callPasses_ = 0;
+    void NoteDeleted(const Object* o) {
+        if (callPasses_ > 0) deletedDuringCalls_.push_back(o);
+    }
+    template <class T>
+    void PassOverDeleted(std::vector<T*>& list, size_t from, size_t& seen) const;
     std::vector<Object*> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<Scene>> scenes_;

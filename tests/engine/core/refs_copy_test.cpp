@@ -170,6 +170,79 @@ TEST_F(RefsAndCopies, ACopyHasEveryListAndEveryValueItsSourceHandsOver) {
     }
 }
 
+// Unloads the scene `doomed` as it wakes or goes to sleep (what a scene switch started from
+// inside a step does): everything in it goes at once, the rest of the waking list included.
+// Then it makes a few objects of its own, which may well take the memory of those that went.
+class UnloadsScene final : public Component {
+    WOB_COMPONENT(UnloadsScene)
+public:
+    static Scene*& Doomed() {
+        static Scene* scene = nullptr;
+        return scene;
+    }
+    bool onSleep = false;
+    void Serialize(Archive& ar) override { ar.Field("onSleep", onSleep); }
+    void Awake() override {
+        if (!onSleep) Unload("unload on wake");
+    }
+    void OnDisable() override {
+        if (onSleep) Unload("unload on sleep");
+    }
+
+private:
+    static void Unload(const char* note) {
+        Recorder::Journal().push_back(note);
+        if (Scene* s = Doomed()) {
+            Doomed() = nullptr;
+            Engine::Current().UnloadScene(s);
+            for (int i = 0; i < 8; ++i) GameObject::Create("new")->AddComponent<Recorder>([](Recorder& r) { r.tag = "new"; });
+        }
+    }
+};
+
+TEST_F(RefsAndCopies, ASceneUnloadedWhileItsObjectsWakeOrSleepEndsTheirTurnsThere) {
+    for (const bool onSleep : {false, true}) {
+        SCOPED_TRACE(onSleep ? "while going to sleep" : "while waking");
+        GameObject* pattern = GameObject::Create("pattern");
+        pattern->SetActive(false);
+        for (const char* tag : {"a", "b", "c"}) {
+            GameObject* row = GameObject::Create(tag, &pattern->transform());
+            row->AddComponent<Recorder>()->tag = tag;
+            if (std::string(tag) == "b") row->AddComponent<UnloadsScene>()->onSleep = onSleep;
+            GameObject::Create(std::string(tag) + "-leaf", &row->transform())->AddComponent<Recorder>()->tag =
+                std::string(tag) + "'";
+        }
+        Scene* level = engine.CreateScene("Level");
+        UnloadsScene::Doomed() = level;
+        engine.SetCreationScene(level);
+        GameObject* copy = Instantiate(*pattern);
+        engine.SetCreationScene(nullptr);
+        Recorder::Journal().clear();
+        Ref<GameObject> alive(copy);
+        copy->SetActive(true);
+        if (onSleep) {
+            ASSERT_TRUE(alive);
+            Recorder::Journal().clear();
+            copy->SetActive(false);
+        }
+        EXPECT_FALSE(alive);
+        // The unload tears down what is awake or not yet asleep, once; what it took never wakes
+        // (c) or goes to sleep a second time (a).
+        std::vector<std::string> expected =
+            onSleep ? std::vector<std::string>{"c':OnDisable", "c:OnDisable", "b':OnDisable", "b:OnDisable",
+                                               "unload on sleep", "a':OnDisable", "a:OnDisable", "a:OnDestroy",
+                                               "a':OnDestroy", "b:OnDestroy", "b':OnDestroy", "c:OnDestroy",
+                                               "c':OnDestroy"}
+                    : std::vector<std::string>{"a:Awake", "a:OnEnable", "a':Awake", "a':OnEnable", "b:Awake",
+                                               "b:OnEnable", "unload on wake", "b:OnDisable", "a':OnDisable",
+                                               "a:OnDisable", "a:OnDestroy", "a':OnDestroy", "b:OnDestroy"};
+        for (int i = 0; i < 8; ++i) expected.insert(expected.end(), {"new:Awake", "new:OnEnable"});
+        EXPECT_EQ(Recorder::Journal(), expected);
+        Object::Destroy(pattern);
+        engine.Frame(1 / 60.f);
+    }
+}
+
 // Makes a copy of `pattern` as it wakes: a copy made while another copy wakes.
 class CopyOnAwake : public Component {
     WOB_COMPONENT(CopyOnAwake)
