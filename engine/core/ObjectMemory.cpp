@@ -19,7 +19,12 @@ namespace {
 #if !defined(WOB_OBJECT_MEMORY_FROM_HEAP)
 constexpr size_t STEP = 16;
 constexpr size_t CLASSES = OBJECT_MEMORY_LARGEST / STEP;
-constexpr size_t BLOCK_BYTES = 64 * 1024;
+// A size class's blocks start small and double up to the largest: most classes hold a few
+// dozen objects in a level (a 64 KB block each would be mostly empty), while the few that hold
+// thousands (objects, transforms, life tokens) soon reach full-size blocks.
+constexpr size_t FIRST_BLOCK_BYTES = 4 * 1024;
+constexpr size_t LARGEST_BLOCK_BYTES = 64 * 1024;
+static_assert(FIRST_BLOCK_BYTES >= OBJECT_MEMORY_LARGEST);
 
 struct FreeCell {
     FreeCell* next;
@@ -30,11 +35,17 @@ struct Lists {
     FreeCell* free[CLASSES];
     char* carve[CLASSES];  // the rest of the block being cut into cells of that size
     size_t left[CLASSES];  // bytes left there
+    size_t blocks[CLASSES];  // blocks taken so far
 };
 
 WOB_FIXED_TLS thread_local Lists lists;
 
 size_t ClassOf(size_t bytes) { return (bytes + STEP - 1) / STEP - 1; }
+size_t BlockBytes(size_t taken) {
+    size_t bytes = FIRST_BLOCK_BYTES;
+    for (; taken > 0 && bytes < LARGEST_BLOCK_BYTES; --taken) bytes *= 2;
+    return bytes;
+}
 #endif
 
 }  // namespace
@@ -51,8 +62,9 @@ void* TakeObjectMemory(size_t bytes) {
     }
     const size_t cellBytes = (k + 1) * STEP;
     if (lists.left[k] < cellBytes) {
-        lists.carve[k] = static_cast<char*>(::operator new(BLOCK_BYTES));
-        lists.left[k] = BLOCK_BYTES;
+        const size_t blockBytes = BlockBytes(lists.blocks[k]++);
+        lists.carve[k] = static_cast<char*>(::operator new(blockBytes));
+        lists.left[k] = blockBytes;
     }
     void* p = lists.carve[k];
     lists.carve[k] += cellBytes;

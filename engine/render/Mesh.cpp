@@ -6,26 +6,40 @@
 
 namespace wob {
 
+namespace {
+// Lists are usually built by appending, which leaves up to twice the room they need; a mesh
+// keeps its lists for as long as it lives (a level's shapes and their simpler forms, the
+// roads), so it keeps them at their size.
+template <class T>
+void KeepTight(std::vector<T>& list) {
+    if (list.capacity() > list.size()) list.shrink_to_fit();
+}
+}  // namespace
+
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);
+    KeepTight(vertices_);
     lods_.clear();
     ++version_;
 }
 
 void Mesh::SetNormals(std::vector<Vector3> normals) {
     normals_ = std::move(normals);
+    KeepTight(normals_);
     lods_.clear();
     ++version_;
 }
 
 void Mesh::SetUv(std::vector<Vector2> uv) {
     uv_ = std::move(uv);
+    KeepTight(uv_);
     lods_.clear();
     ++version_;
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
     colors_ = std::move(colors);
+    KeepTight(colors_);
     lods_.clear();
     ++version_;
 }
@@ -48,6 +62,7 @@ void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
     }
     if (static_cast<size_t>(subMesh) >= subMeshes_.size()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
+    KeepTight(subMeshes_[static_cast<size_t>(subMesh)]);
     lods_.clear();
     closed = false;
     ++version_;
