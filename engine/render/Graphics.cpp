@@ -186,7 +186,7 @@ void Graphics::BuildView(const Camera& camera, CameraView& v) const {
         const int subMeshes = std::min(mesh->SubMeshCount(), static_cast<int>(r->materials.size()));
         for (int i = 0; i < subMeshes; ++i) {
             const Material* m = r->materials[static_cast<size_t>(i)].get();
-            if (!m || mesh->GetTriangles(i).empty()) continue;
+            if (!m || mesh->TriangleCount(i) == 0) continue;
             if (!m->IsBlended()) opaqueDrawn = true;
             if (!drawn) continue;
             DrawItem item;

@@ -17,6 +17,7 @@ void KeepTight(std::vector<T>& list) {
 }  // namespace
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    OwnLists();
     vertices_ = std::move(vertices);
     KeepTight(vertices_);
     lods_.clear();
@@ -24,6 +25,7 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
 }
 
 void Mesh::SetNormals(std::vector<Vector3> normals) {
+    OwnLists();
     normals_ = std::move(normals);
     KeepTight(normals_);
     lods_.clear();
@@ -31,6 +33,7 @@ void Mesh::SetNormals(std::vector<Vector3> normals) {
 }
 
 void Mesh::SetUv(std::vector<Vector2> uv) {
+    OwnLists();
     uv_ = std::move(uv);
     KeepTight(uv_);
     lods_.clear();
@@ -38,6 +41,7 @@ void Mesh::SetUv(std::vector<Vector2> uv) {
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
+    OwnLists();
     colors_ = std::move(colors);
     KeepTight(colors_);
     lods_.clear();
@@ -45,6 +49,7 @@ void Mesh::SetColors(std::vector<Color> colors) {
 }
 
 void Mesh::SetSubMeshCount(int count) {
+    OwnLists();
     subMeshes_.resize(static_cast<size_t>(std::max(1, count)));
     lods_.clear();
     ++version_;
@@ -55,6 +60,7 @@ void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
         Log::Error("Mesh '" + name + "': negative sub-mesh index " + std::to_string(subMesh));
         return;
     }
+    OwnLists();
     if (indices.size() % 3 != 0) {
         Log::Warning("Mesh '" + name + "': index count " + std::to_string(indices.size()) +
                      " is not a multiple of 3; the last partial triangle is dropped");
@@ -71,13 +77,69 @@ void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
 const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
     static const std::vector<int> empty;
     if (subMesh < 0 || static_cast<size_t>(subMesh) >= subMeshes_.size()) return empty;
-    return subMeshes_[static_cast<size_t>(subMesh)];
+    return Made().subMeshes_[static_cast<size_t>(subMesh)];
+}
+
+int Mesh::TriangleCount(int subMesh) const {
+    if (subMesh < 0 || static_cast<size_t>(subMesh) >= subMeshes_.size()) return 0;
+    const size_t s = static_cast<size_t>(subMesh);
+    return released_ ? released_->triangles[s] : static_cast<int>(subMeshes_[s].size() / 3);
+}
+
+void Mesh::ReleaseLists() const {
+    if (!remake_ || released_) return;
+    Released r;
+    r.vertices = static_cast<int>(vertices_.size());
+    r.normals = normals_.size();
+    r.uv = uv_.size();
+    r.colors = colors_.size();
+    for (std::vector<int>& indices : subMeshes_) {
+        r.triangles.push_back(static_cast<int>(indices.size() / 3));
+        std::vector<int>().swap(indices);
+    }
+    std::vector<Vector3>().swap(vertices_);
+    std::vector<Vector3>().swap(normals_);
+    std::vector<Vector2>().swap(uv_);
+    std::vector<Color>().swap(colors_);
+    released_ = std::move(r);
+}
+
+void Mesh::MakeAgain() const {
+    const Released was = std::move(*released_);
+    released_.reset();
+    const std::shared_ptr<Mesh> made = remake_ ? remake_() : nullptr;
+    if (made) {
+        vertices_ = std::move(made->vertices_);
+        normals_ = std::move(made->normals_);
+        uv_ = std::move(made->uv_);
+        colors_ = std::move(made->colors_);
+        subMeshes_ = std::move(made->subMeshes_);
+    }
+    bool same = made && vertices_.size() == static_cast<size_t>(was.vertices) && normals_.size() == was.normals &&
+                uv_.size() == was.uv && colors_.size() == was.colors && subMeshes_.size() == was.triangles.size();
+    for (size_t s = 0; same && s < subMeshes_.size(); ++s)
+        same = subMeshes_[s].size() / 3 == static_cast<size_t>(was.triangles[s]);
+    if (!same) {
+        // Only a remake that does not make the same shape could bring this about.
+        Log::Error("Mesh '" + name + "' was not made again as it was; it is left empty");
+        vertices_.clear();
+        normals_.clear();
+        uv_.clear();
+        colors_.clear();
+        subMeshes_.assign(was.triangles.size(), {});
+    }
+}
+
+void Mesh::OwnLists() {
+    if (released_) MakeAgain();
+    remake_ = nullptr;
 }
 
 const std::vector<Mesh::Piece>& Mesh::Pieces(int subMesh) const {
     static const std::vector<Piece> none;
     if (subMesh < 0 || static_cast<size_t>(subMesh) >= subMeshes_.size()) return none;
     if (piecesVersion_ != version_) {
+        Made();
         piecesVersion_ = version_;
         pieces_.assign(subMeshes_.size(), {});
         const int n = VertexCount();
@@ -108,12 +170,14 @@ const std::vector<Mesh::Piece>& Mesh::Pieces(int subMesh) const {
 }
 
 std::vector<int> Mesh::Triangles() const {
+    Made();
     std::vector<int> all;
     for (const auto& s : subMeshes_) all.insert(all.end(), s.begin(), s.end());
     return all;
 }
 
 void Mesh::RecalculateNormals() {
+    OwnLists();
     std::vector<Vector3> sum(vertices_.size());
     const int n = VertexCount();
     for (const auto& indices : subMeshes_) {
@@ -138,6 +202,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+    Made();
     if (vertices_.empty()) {
         bounds_ = Bounds();
     } else {
@@ -152,6 +217,8 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Clear() {
+    released_.reset();
+    remake_ = nullptr;
     vertices_.clear();
     normals_.clear();
     uv_.clear();

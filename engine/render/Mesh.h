@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ namespace wob {
 // Triangles built on the CPU: vertex positions with optional normals, texture coordinates and
 // colours, and one or more sub-meshes (index lists, each drawn with its own material). Every
 // change moves `Version()`, so the window backend re-uploads the GPU copy before the next draw.
+// A procedural shape's lists can be made again at will (`SetRemake`): such a mesh lets them go
+// while nothing reads them (`ReleaseLists`: a level loads many shapes and simpler forms that
+// its first frames never draw, and the window's GPU copy stands for the ones it draws), keeping
+// its counts, flags, bounds and simpler forms, and whatever reads them next has them made
+// again, the same. Main thread only.
 class Mesh final : public Asset {
 public:
     std::string name;
@@ -24,11 +31,11 @@ public:
     // window leaves them out. New triangles (`SetTriangles`, `Clear`) make it false again.
     bool closed = false;
 
-    const std::vector<Vector3>& Vertices() const { return vertices_; }
-    const std::vector<Vector3>& Normals() const { return normals_; }
-    const std::vector<Vector2>& Uv() const { return uv_; }
-    const std::vector<Color>& Colors() const { return colors_; }
-    int VertexCount() const { return static_cast<int>(vertices_.size()); }
+    const std::vector<Vector3>& Vertices() const { return Made().vertices_; }
+    const std::vector<Vector3>& Normals() const { return Made().normals_; }
+    const std::vector<Vector2>& Uv() const { return Made().uv_; }
+    const std::vector<Color>& Colors() const { return Made().colors_; }
+    int VertexCount() const { return released_ ? released_->vertices : static_cast<int>(vertices_.size()); }
 
     void SetVertices(std::vector<Vector3> vertices);
     // Normals, uvs and colours are used only when there is one per vertex; a list of another
@@ -43,6 +50,8 @@ public:
     // triangle when drawn; setting a sub-mesh past the count grows the count.
     void SetTriangles(std::vector<int> indices, int subMesh = 0);
     const std::vector<int>& GetTriangles(int subMesh = 0) const;
+    // The sub-mesh's triangles counted (0 past the count), without making the lists again.
+    int TriangleCount(int subMesh = 0) const;
     // Every sub-mesh's indices, one after another.
     std::vector<int> Triangles() const;
 
@@ -85,16 +94,41 @@ public:
     uint64_t Id() const { return serial_.Value(); }
 
     // Whether an optional vertex list can be drawn (one entry per vertex).
-    bool HasValidNormals() const { return normals_.size() == vertices_.size() && !vertices_.empty(); }
-    bool HasValidUv() const { return uv_.size() == vertices_.size() && !vertices_.empty(); }
-    bool HasValidColors() const { return colors_.size() == vertices_.size() && !vertices_.empty(); }
+    bool HasValidNormals() const { return Fits(released_ ? released_->normals : normals_.size()); }
+    bool HasValidUv() const { return Fits(released_ ? released_->uv : uv_.size()); }
+    bool HasValidColors() const { return Fits(released_ ? released_->colors : colors_.size()); }
+
+    // `remake` gives a mesh with these very lists (the same shape made again); it stays until
+    // the mesh changes.
+    void SetRemake(std::function<std::shared_ptr<Mesh>()> remake) { remake_ = std::move(remake); }
+    // Lets the lists go when they can be made again; otherwise nothing.
+    void ReleaseLists() const;
+    bool HasLists() const { return !released_; }
 
 private:
-    std::vector<Vector3> vertices_;
-    std::vector<Vector3> normals_;
-    std::vector<Vector2> uv_;
-    std::vector<Color> colors_;
-    std::vector<std::vector<int>> subMeshes_{std::vector<int>{}};
+    // What a mesh whose lists are let go still answers.
+    struct Released {
+        int vertices = 0;
+        size_t normals = 0, uv = 0, colors = 0;
+        std::vector<int> triangles;  // per sub-mesh
+    };
+    const Mesh& Made() const {
+        if (released_) MakeAgain();
+        return *this;
+    }
+    void MakeAgain() const;
+    // Before a change: the lists made again if they were let go, and the remake dropped (they
+    // will no longer match it).
+    void OwnLists();
+    bool Fits(size_t listLength) const { return listLength == static_cast<size_t>(VertexCount()) && listLength > 0; }
+
+    mutable std::vector<Vector3> vertices_;
+    mutable std::vector<Vector3> normals_;
+    mutable std::vector<Vector2> uv_;
+    mutable std::vector<Color> colors_;
+    mutable std::vector<std::vector<int>> subMeshes_{std::vector<int>{}};
+    mutable std::optional<Released> released_;  // while the lists are let go
+    std::function<std::shared_ptr<Mesh>()> remake_;
     Bounds bounds_;
     std::vector<Lod> lods_;
     mutable std::vector<std::vector<Piece>> pieces_;

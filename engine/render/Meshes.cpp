@@ -191,6 +191,14 @@ void AddDisc(Builder& b, float radius, float y, float up, int segments) {
 // How far a chord of a circle of `radius` spanning a `step` angle lies inside the circle.
 float Sagitta(float radius, float step) { return radius * (1.0f - std::cos(step * 0.5f)); }
 
+// The shape `make` builds, able to make its lists again while it lives (`Mesh::SetRemake`).
+template <class Make>
+std::shared_ptr<Mesh> Remakable(Make make) {
+    std::shared_ptr<Mesh> mesh = make();
+    mesh->SetRemake(std::move(make));
+    return mesh;
+}
+
 // Simpler forms of a round shape for far away: `make(k)` builds it with its counts divided by
 // √2 k times (the shape keeping its own floors), and `error(k)` says how far that form's surface
 // strays from the true round one at most, which bounds how far it strays from the full form.
@@ -200,7 +208,7 @@ void AddLods(Mesh& full, Make make, Error error) {
     std::vector<Mesh::Lod> lods;
     size_t last = full.GetTriangles(0).size();
     for (int k = 1; k <= 6; ++k) {
-        std::shared_ptr<Mesh> form = make(k);
+        std::shared_ptr<Mesh> form = Remakable([make, k] { return make(k); });
         const size_t triangles = form->GetTriangles(0).size();
         if (triangles * 4 > last * 3) continue;
         last = triangles;
@@ -360,33 +368,33 @@ std::shared_ptr<Mesh> FromRecipe(const std::string& recipe, const std::string& c
     } else if (shape == "sphere") {
         const float r = Positive(arg(0, 0.5f), 0.5f);
         const int segments = count(1, 24), rings = count(2, 16);
-        mesh = Sphere(r, segments, rings);
-        auto seg = [&](int k) { return Fewer(segments, k, 6); };
-        auto ring = [&](int k) { return Fewer(rings, k, 4); };
-        AddLods(*mesh, [&](int k) { return Sphere(r, seg(k), ring(k)); },
+        mesh = Remakable([=] { return Sphere(r, segments, rings); });
+        auto seg = [=](int k) { return Fewer(segments, k, 6); };
+        auto ring = [=](int k) { return Fewer(rings, k, 4); };
+        AddLods(*mesh, [=](int k) { return Sphere(r, seg(k), ring(k)); },
                 [&](int k) { return Sagitta(r, Mathf::PI * 2.0f / seg(k)) + Sagitta(r, Mathf::PI / ring(k)); });
     } else if (shape == "capsule") {
         const float r = Positive(arg(0, 0.5f), 0.5f), height = arg(1, 2.0f);
         const int segments = count(2, 24), capRings = count(3, 6);
-        mesh = Capsule(r, height, segments, capRings);
-        auto seg = [&](int k) { return Fewer(segments, k, 6); };
-        auto ring = [&](int k) { return Fewer(capRings, k, 2); };
-        AddLods(*mesh, [&](int k) { return Capsule(r, height, seg(k), ring(k)); },
+        mesh = Remakable([=] { return Capsule(r, height, segments, capRings); });
+        auto seg = [=](int k) { return Fewer(segments, k, 6); };
+        auto ring = [=](int k) { return Fewer(capRings, k, 2); };
+        AddLods(*mesh, [=](int k) { return Capsule(r, height, seg(k), ring(k)); },
                 [&](int k) { return Sagitta(r, Mathf::PI * 2.0f / seg(k)) + Sagitta(r, Mathf::PI * 0.5f / ring(k)); });
     } else if (shape == "cylinder") {
         const float r = Positive(arg(0, 0.5f), 0.5f), height = arg(1, 2.0f);
         const int segments = count(2, 24);
-        mesh = Cylinder(r, height, segments);
-        auto seg = [&](int k) { return Fewer(segments, k, 6); };
-        AddLods(*mesh, [&](int k) { return Cylinder(r, height, seg(k)); },
+        mesh = Remakable([=] { return Cylinder(r, height, segments); });
+        auto seg = [=](int k) { return Fewer(segments, k, 6); };
+        AddLods(*mesh, [=](int k) { return Cylinder(r, height, seg(k)); },
                 [&](int k) { return Sagitta(r, Mathf::PI * 2.0f / seg(k)); });
     } else if (shape == "torus") {
         const float major = Positive(arg(0, 0.5f), 0.5f), minor = Positive(arg(1, 0.2f), 0.2f);
         const int segments = count(2, 32), sides = count(3, 12);
-        mesh = Torus(major, minor, segments, sides);
-        auto seg = [&](int k) { return Fewer(segments, k, 6); };
-        auto side = [&](int k) { return Fewer(sides, k, 4); };
-        AddLods(*mesh, [&](int k) { return Torus(major, minor, seg(k), side(k)); },
+        mesh = Remakable([=] { return Torus(major, minor, segments, sides); });
+        auto seg = [=](int k) { return Fewer(segments, k, 6); };
+        auto side = [=](int k) { return Fewer(sides, k, 4); };
+        AddLods(*mesh, [=](int k) { return Torus(major, minor, seg(k), side(k)); },
                 [&](int k) {
                     return Sagitta(major + minor, Mathf::PI * 2.0f / seg(k)) + Sagitta(minor, Mathf::PI * 2.0f / side(k));
                 });
@@ -399,6 +407,10 @@ std::shared_ptr<Mesh> FromRecipe(const std::string& recipe, const std::string& c
         return nullptr;
     }
     mesh->resourcePath = recipe;
+    // A level loads many shapes whose full or simpler forms its first frames never draw (and
+    // headless nothing draws): their lists are made again when something reads them.
+    mesh->ReleaseLists();
+    for (const Mesh::Lod& lod : mesh->Lods()) lod.mesh->ReleaseLists();
     cache[recipe] = mesh;
     return mesh;
 }

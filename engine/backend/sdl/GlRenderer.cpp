@@ -397,6 +397,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
         LitAttributes();
     }
     g.version = mesh.Version();
+    ++stats_.meshUploads;
     const auto& v = mesh.Vertices();
     const bool normals = mesh.HasValidNormals(), uv = mesh.HasValidUv(), colors = mesh.HasValidColors();
     std::vector<float> data;
@@ -457,6 +458,9 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
+    // A procedural shape too big to batch is only ever drawn from this copy: its lists can go
+    // (made again if this copy is ever dropped and needed again).
+    if (count > kBatchVertices) mesh.ReleaseLists();
     return &g;
 }
 

@@ -30,6 +30,7 @@ public:
         int triangles = 0;
         int uiItems = 0;
         int textureUploads = 0;  // pictures copied to the GPU (new, changed, or after the copy was dropped)
+        int meshUploads = 0;     // meshes copied to the GPU, the same way
         int programsBuilt = 0;      // program variants built this frame
         int programsBuiltLate = 0;  // of those, the ones its draws asked for that `PreparePrograms` had not built
     };

@@ -1,6 +1,6 @@
-// The objects' memory: cells of every size, taken by the thousand as a level build does, through
-// a size class's first small blocks and on into full-size ones, stay apart and aligned, and the
-// memory handed back serves the next build.
+// The objects' memory: cells of every size, taken by the thousand as a level build does, across
+// their size classes' blocks, stay apart and aligned, and so do they when the memory handed back
+// serves the next build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +20,7 @@ struct Cell {
     unsigned char tag;
 };
 
-// Enough cells of a size to fill its class's small first blocks (60 KB together) and half a
-// full-size one.
+// Enough cells of a size to run past its class's first block (64 KB).
 size_t CountFor(size_t bytes) { return 96 * 1024 / ((bytes + 15) / 16 * 16); }
 
 // Cells of each size in turn (so the classes' blocks interleave), each filled with its own tag.
@@ -48,7 +47,7 @@ void ExpectApartAndIntact(std::vector<Cell> cells) {
         ASSERT_GE(cells[i].at, cells[i - 1].at + cells[i - 1].bytes) << "cells overlap";
 }
 
-TEST(ObjectMemory, CellsOfEverySizeStayApartThroughGrowingBlocks) {
+TEST(ObjectMemory, CellsOfEverySizeStayApartAcrossBlocks) {
     // 16-byte steps at their edges, the largest size, and one above it (the general allocator).
     const std::vector<size_t> sizes = {1, 16, 17, 32, 100, 240, 288, 1000, 1024, 1025};
     std::vector<Cell> first = TakeMany(sizes);

@@ -249,6 +249,70 @@ TEST(MeshSpecs, RoundRecipesCarrySimplerFormsWithinTheirError) {
     EXPECT_TRUE(copy.Lods().empty());
 }
 
+// A round recipe's shape and simpler forms hold no lists until something reads them: each
+// answers its counts, flags and bounds meanwhile, and made again its lists are the ones the
+// shape's own function builds, under the same version (nothing to upload again). A copy reads
+// the same; a change makes the lists the mesh's own, which it then keeps.
+TEST(MeshSpecs, RecipeShapesMakeTheirListsOnlyWhenRead) {
+    struct Case {
+        const char* recipe;
+        std::shared_ptr<Mesh> built;  // the same shape from its function
+    };
+    const Case cases[] = {{"proc:sphere:2", Meshes::Sphere(2.0f)},
+                          {"proc:capsule:0.5,3,20,6", Meshes::Capsule(0.5f, 3.0f, 20, 6)},
+                          {"proc:cylinder:1,2", Meshes::Cylinder(1.0f, 2.0f)},
+                          {"proc:torus:1,0.25", Meshes::Torus(1.0f, 0.25f)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        const auto full = Meshes::FromRecipe(c.recipe);
+        ASSERT_TRUE(full);
+        std::vector<const Mesh*> forms = {full.get()};
+        for (const Mesh::Lod& lod : full->Lods()) forms.push_back(lod.mesh.get());
+        for (const Mesh* m : forms) {
+            EXPECT_FALSE(m->HasLists());
+            const int vertices = m->VertexCount(), triangles = m->TriangleCount(0);
+            const bool normals = m->HasValidNormals(), uv = m->HasValidUv(), colors = m->HasValidColors();
+            const Bounds bounds = m->GetBounds();
+            const unsigned version = m->Version();
+            EXPECT_FALSE(m->HasLists()) << "the counts, flags and bounds make nothing";
+            EXPECT_TRUE(normals && uv && !colors);
+
+            const std::vector<Vector3> made = m->Vertices();
+            EXPECT_TRUE(m->HasLists());
+            EXPECT_EQ(static_cast<int>(made.size()), vertices);
+            EXPECT_EQ(static_cast<int>(m->GetTriangles(0).size()), 3 * triangles);
+            EXPECT_EQ(m->HasValidNormals(), normals);
+            EXPECT_EQ(m->HasValidUv(), uv);
+            EXPECT_EQ(m->HasValidColors(), colors);
+            EXPECT_TRUE(m->GetBounds().center == bounds.center && m->GetBounds().extents == bounds.extents);
+            EXPECT_EQ(m->Version(), version);
+            if (m == full.get()) {
+                EXPECT_EQ(made, c.built->Vertices());
+                EXPECT_EQ(m->Normals(), c.built->Normals());
+                EXPECT_EQ(m->Uv(), c.built->Uv());
+                EXPECT_EQ(m->GetTriangles(0), c.built->GetTriangles(0));
+            }
+            const std::vector<int> indices = m->GetTriangles(0);
+            m->ReleaseLists();
+            EXPECT_FALSE(m->HasLists());
+            EXPECT_EQ(m->GetTriangles(0), indices) << "made again the same";
+            EXPECT_EQ(m->Vertices(), made);
+            m->ReleaseLists();
+        }
+        ASSERT_GE(forms.size(), 2u);
+
+        Mesh copy = *full;
+        EXPECT_EQ(copy.Vertices(), c.built->Vertices());
+        EXPECT_EQ(copy.Lods().size(), full->Lods().size());
+        copy.SetNormals(std::vector<Vector3>(static_cast<size_t>(copy.VertexCount()), Vector3::up));
+        EXPECT_EQ(copy.Vertices(), c.built->Vertices()) << "the other lists made before the change";
+        copy.ReleaseLists();
+        EXPECT_TRUE(copy.HasLists()) << "changed lists are the mesh's own";
+        EXPECT_EQ(copy.Normals()[0], Vector3::up);
+        EXPECT_FALSE(full->HasLists()) << "the copy's change is its own";
+    }
+}
+
 TEST(MeshSpecs, BuildSharedMeshesAndRejectBadOnes) {
     auto a = Meshes::FromRecipe("proc:box:1,0.5,2");
     ASSERT_TRUE(a);

@@ -144,6 +144,39 @@ TEST_F(SceneRenderTest, BatchedShapesShowTheirNearSideMirroredOrNot) {
     }
 }
 
+// A recipe's shape is drawn from its GPU copy alone: its lists go once uploaded. Unseen long
+// enough for the renderer to drop that copy, it shows again, its lists made anew for the upload.
+TEST_F(SceneRenderTest, ARecipeShapeShowsAgainAfterItsCopiesWereLetGo) {
+    OpenWindow(160, 120);
+    Camera* cam = MakeCamera({0, 0, -4}, {0, 0, 0});  // near enough for the full form
+    const Color red(0.9f, 0.1f, 0.1f, 1);
+    const auto sphere = Meshes::FromRecipe("proc:sphere:1.5");
+    ASSERT_TRUE(sphere);
+    ASSERT_GT(sphere->VertexCount(), 64) << "too small: it would be batched from its lists every frame";
+    GameObject* ball = Shape("Ball", sphere, red, {0, 0, 0});
+    ball->GetComponent<MeshRenderer>()->SharedMaterial()->unlit = true;
+    const GlRenderer& renderer = *backend_->Renderer();
+    auto showsBall = [&] { return Distance(PixelAt(cam->WorldToScreenPoint({0, 0, 0})), red) < 0.02f; };
+
+    Render(1);
+    EXPECT_EQ(renderer.LastStats().meshUploads, 1);
+    EXPECT_TRUE(showsBall()) << Save("recipe_ball");
+    auto noLists = [&] {
+        bool none = !sphere->HasLists();
+        for (const Mesh::Lod& lod : sphere->Lods()) none = none && !lod.mesh->HasLists();
+        return none;
+    };
+    EXPECT_TRUE(noLists()) << "the GPU copy stands for the form drawn; the others were never made";
+    ball->SetActive(false);
+    Render(800);  // unseen long enough for the renderer to drop its copy
+    EXPECT_FALSE(showsBall());
+    ball->SetActive(true);
+    Render(1);
+    EXPECT_EQ(renderer.LastStats().meshUploads, 1) << "the dropped copy is made again";
+    EXPECT_TRUE(showsBall()) << Save("recipe_ball_again");
+    EXPECT_TRUE(noLists());
+}
+
 // The sky is its gradient toward every pixel's ray, whichever way the camera looks or leans
 // (the renderer clears to its flat colour and draws only the rows where it is more than that).
 TEST_F(SceneRenderTest, SkyFollowsEachPixelsRayAtAnyPitchAndRoll) {
