@@ -396,6 +396,11 @@ GLuint BuildProgram(ShaderKind kind, const ShaderVariant& variant, bool es, std:
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // Detached, the shaders go with their delete: the driver otherwise keeps each one (and, when
+    // it compiled it rather than finding it in its cache, its whole intermediate code) as long
+    // as the program lives.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
