@@ -114,6 +114,10 @@ void JellyPart::BuildOutline(const std::shared_ptr<Mesh>& mesh, const Color& tin
     material->unlit = true;
     material->backFacesOnly = true;
     material->rimStrength = 0.0f;
+    // After the other opaque shapes: the shells then follow one another, so the window switches
+    // programs and colours a few times a frame instead of twice for every piece, and most of a
+    // shell, behind its piece, is turned down by the depth test before it is shaded.
+    material->renderQueue = Material::QUEUE_OPAQUE + 1;
     renderer->SetSharedMaterial(material);
 }
 

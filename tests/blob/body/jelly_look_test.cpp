@@ -2,14 +2,19 @@
 // that, drawn a little larger, still lies round the piece as an even band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "blob/body/JellyMeshes.h"
 #include "blob/body/JellyPart.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Meshes.h"
@@ -89,6 +94,32 @@ TEST(JellyLook, APieceWithItsOwnMeshTakesTheLighterShell) {
     given->AddComponent<MeshFilter>()->SetSharedMesh(hat);
     JellyPart* dressed = given->AddComponent<JellyPart>();
     EXPECT_EQ(shellOf(dressed), hat);
+}
+
+// The shells are drawn after every other opaque shape (the road, a box farther away), one after
+// another: most of each lies behind its piece and is turned down by the depth test unshaded.
+TEST(JellyLook, ShellsAreDrawnAfterTheOtherOpaqueShapes) {
+    Engine engine;
+    GameObject* eye = GameObject::Create("Camera");
+    eye->transform().SetPosition({0, 0, -4});
+    eye->AddComponent<Camera>();
+    for (JellyShape shape : {JellyShape::Body, JellyShape::Head}) {
+        JellyPart* part = GameObject::Create(EnumName(shape))->AddComponent<JellyPart>();
+        part->shape = shape;
+        part->Build(Color(0.3f, 0.6f, 1.0f, 1.0f));
+    }
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPosition({0, 0, 6});
+    box->AddComponent<MeshFilter>()->SetSharedMesh(Meshes::Box());
+    box->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>());
+
+    const RenderFrame frame = Graphics::Of(engine).BuildFrame();
+    ASSERT_EQ(frame.views.size(), 1u);
+    std::vector<bool> shells;
+    for (const DrawItem& item : frame.views[0].opaque) shells.push_back(item.material->backFacesOnly);
+    ASSERT_EQ(shells.size(), 5u) << "two pieces, their shells and the box";
+    EXPECT_TRUE(std::is_partitioned(shells.begin(), shells.end(), [](bool shell) { return !shell; }));
+    EXPECT_TRUE(shells.back());
 }
 
 }  // namespace
