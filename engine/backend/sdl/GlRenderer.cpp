@@ -733,6 +733,27 @@ bool GlRenderer::Batchable(const DrawItem& item) {
            m.shader != "Grass";
 }
 
+// How `model` turns a surface's normals: its upper 3×3's inverse transposed, whose columns are the
+// cross products of the other two columns over the determinant (a batch moves every small
+// item's vertices with it, so this is far cheaper than a 4×4 inverse). None for a flat matrix.
+struct NormalTurn {
+    Vector3 x, y, z;
+    bool mirrored = false;
+    explicit NormalTurn(const Matrix4x4& model) {
+        const Vector3 a(model.m[0], model.m[1], model.m[2]), b(model.m[4], model.m[5], model.m[6]),
+            c(model.m[8], model.m[9], model.m[10]);
+        const Vector3 bc = Vector3::Cross(b, c);
+        const float det = Vector3::Dot(a, bc);
+        mirrored = det < 0.0f;
+        if (det == 0.0f || !std::isfinite(det)) return;
+        const float k = 1.0f / det;
+        x = bc * k;
+        y = Vector3::Cross(c, a) * k;
+        z = Vector3::Cross(a, b) * k;
+    }
+    Vector3 operator()(const Vector3& n) const { return x * n.x + y * n.y + z * n.z; }
+};
+
 // Whether the triangle a, b, c (world positions, wound clockwise seen from its front) plainly
 // faces away from `eye`: nearly edge-on ones are left to the driver's own test.
 static bool FacesAway(const float* a, const float* b, const float* c, const Vector3& eye) {
@@ -778,21 +799,23 @@ void GlRenderer::DrawBatches() {
             const auto [first, count] = IndexRange(*g, item);
             if (count == 0 || g->indices.size() < static_cast<size_t>(first + count)) continue;
             // Moved into the world here, as the vertex stage would with this item's matrices.
-            const Matrix4x4 n = item.model.Inverse().Transpose();
+            const NormalTurn turn(item.model);
             const auto base = static_cast<uint32_t>(batchLit_.size() / kLitFloats);
             const auto& v = mesh.Vertices();
             const bool normals = mesh.HasValidNormals(), uv = mesh.HasValidUv(), meshColors = mesh.HasValidColors();
-            for (size_t i = 0; i < v.size(); ++i) {
+            batchLit_.resize(batchLit_.size() + v.size() * kLitFloats);
+            float* out = batchLit_.data() + static_cast<size_t>(base) * kLitFloats;
+            for (size_t i = 0; i < v.size(); ++i, out += kLitFloats) {
                 const Vector3 p = item.model.MultiplyPoint3x4(v[i]);
-                const Vector3 nn = n.MultiplyVector(normals ? mesh.Normals()[i] : Vector3::up);
+                const Vector3 nn = turn(normals ? mesh.Normals()[i] : Vector3::up);
                 const Vector2 t = uv ? mesh.Uv()[i] : Vector2();
                 const Color c = meshColors ? mesh.Colors()[i] : Color::white;
                 const float vertex[kLitFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a};
-                batchLit_.insert(batchLit_.end(), vertex, vertex + kLitFloats);
+                std::copy(vertex, vertex + kLitFloats, out);
             }
             // A mirrored item's triangles are turned round, so in the world they wind as the
             // others do.
-            const bool mirrored = item.model.Determinant() < 0.0f;
+            const bool mirrored = turn.mirrored;
             for (int k = first; k + 2 < first + count; k += 3) {
                 const auto* t = &g->indices[static_cast<size_t>(k)];
                 const uint32_t a = base + t[0], b = base + t[mirrored ? 2 : 1], c = base + t[mirrored ? 1 : 2];
