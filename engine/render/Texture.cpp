@@ -151,7 +151,11 @@ bool Texture2D::LoadImage(std::vector<uint8_t> fileBytes, const std::string& sou
     if (!DecodeBottomUp(fileBytes, dw, dh, pixels, why)) return refuse(why);
     width_ = dw;
     height_ = dh;
-    pixels_ = std::move(pixels);
+    // Decoded to be sure the picture is sound, then only the file's bytes are kept: most pictures
+    // a scene loads wait a frame or more for their upload, and some are never drawn (headless,
+    // none is); whatever reads the pixels decodes them again (all of the game's pictures decode
+    // in about 10 ms).
+    std::vector<uint8_t>().swap(pixels_);
     encoded_ = std::move(fileBytes);
     Touch();
     return true;

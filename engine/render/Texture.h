@@ -39,10 +39,10 @@ private:
 };
 
 // An RGBA picture with 8 bits per channel, row 0 at the bottom (as texture coordinates run).
-// A picture decoded from a file keeps the file's bytes (a fraction of the pixels' size), so
-// once the window has its GPU copy the decoded pixels can go (`ReleasePixels`); whatever reads
-// them next decodes them again. Drawing into the picture makes its pixels its own. Main thread
-// only.
+// A picture from a file keeps the file's bytes (a fraction of the pixels' size): it is decoded
+// once as it loads, to check it, and then whenever its pixels are read (the window's upload,
+// after which they go again: `ReleasePixels`). Drawing into the picture makes its pixels its
+// own. Main thread only.
 class Texture2D final : public Texture {
 public:
     Texture2D() = default;
