@@ -250,21 +250,27 @@ private:
 };
 
 template <class T>
-T& Engine::Service() {
+T* Engine::FindService() const {
+    // Asked once per component woken (the renderers' lists, the physics world): the names the
+    // compiler gives each type are compared as pointers first, which settles nearly every ask
+    // without comparing the texts (each library may hold its own copy of a name).
+    const char* name = typeid(T).name();
     for (auto& [type, service] : services_)
-        if (type == std::type_index(typeid(T))) return static_cast<T&>(*service);
+        if (type.name() == name) return static_cast<T*>(service.get());
+    for (auto& [type, service] : services_)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+    return nullptr;
+}
+
+template <class T>
+T& Engine::Service() {
+    if (T* found = FindService<T>()) return *found;
     auto owned = std::make_unique<T>(*this);
     T& ref = *owned;
     services_.emplace_back(std::type_index(typeid(T)), std::move(owned));
     return ref;
 }
 
-template <class T>
-T* Engine::FindService() const {
-    for (auto& [type, service] : services_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
-    return nullptr;
-}
 
 template <class T, class Make>
 T& Engine::Local(int slot, Make&& make) {

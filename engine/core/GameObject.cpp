@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FixedTls.h"
@@ -167,17 +168,35 @@ struct WalkCasts {
     void* Of(Component* c) {
         const std::type_info* type = &typeid(*c);
         char* base = reinterpret_cast<char*>(c);
-        size_t at = SlotOf(type);
-        for (; types[at]; at = (at + 1) % SLOTS)
-            if (types[at] == type) return offsets[at] == NOT_THAT_TYPE ? nullptr : base + offsets[at];
-        void* found = Cast(cast, c);
-        if (kept < KEPT) {
-            ++kept;
-            types[at] = type;
-            offsets[at] = found ? static_cast<char*>(found) - base : NOT_THAT_TYPE;
+        // Objects mostly hold the same two or three types in turn (a mesh and its renderer): the
+        // last two answers are looked at first.
+        if (type == recent[0]) return AtOffset(base, recentOffsets[0]);
+        if (type == recent[1]) {
+            std::swap(recent[0], recent[1]);
+            std::swap(recentOffsets[0], recentOffsets[1]);
+            return AtOffset(base, recentOffsets[0]);
         }
-        return found;
+        std::ptrdiff_t offset = NOT_THAT_TYPE;
+        size_t at = SlotOf(type);
+        while (types[at] && types[at] != type) at = (at + 1) % SLOTS;
+        if (types[at]) {
+            offset = offsets[at];
+        } else {
+            void* found = Cast(cast, c);
+            offset = found ? static_cast<char*>(found) - base : NOT_THAT_TYPE;
+            if (kept < KEPT) {
+                ++kept;
+                types[at] = type;
+                offsets[at] = offset;
+            }
+        }
+        recent[1] = recent[0];
+        recentOffsets[1] = recentOffsets[0];
+        recent[0] = type;
+        recentOffsets[0] = offset;
+        return AtOffset(base, offset);
     }
+    static void* AtOffset(char* base, std::ptrdiff_t offset) { return offset == NOT_THAT_TYPE ? nullptr : base + offset; }
     void* OfTransform(Component* t) {
         if (transformOffset == UNKNOWN) {
             void* found = Cast(cast, t);
@@ -188,6 +207,8 @@ struct WalkCasts {
     static constexpr std::ptrdiff_t UNKNOWN = PTRDIFF_MAX;
     ComponentCast cast;
     std::ptrdiff_t transformOffset = UNKNOWN;
+    const std::type_info* recent[2] = {};
+    std::ptrdiff_t recentOffsets[2] = {NOT_THAT_TYPE, NOT_THAT_TYPE};
     size_t kept = 0;
     const std::type_info* types[SLOTS] = {};
     std::ptrdiff_t offsets[SLOTS];
@@ -204,12 +225,40 @@ void GameObject::CollectComponents(ComponentCast cast, bool children, bool inclu
     CollectComponents(casts, includeInactive, out);
 }
 
+// Depth first, the object before its children, as a loop over a stack of the child lists under
+// way (a level's tree is a few levels deep and thousands wide); past `DEPTH` it goes on by calls.
 void GameObject::CollectComponents(WalkCasts& casts, bool includeInactive, std::vector<void*>& out) const {
-    if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
-    for (const auto& c : components_)
-        if (void* t = c.get() == transform_ ? casts.OfTransform(transform_) : casts.Of(c.get()); t && !c->IsDestroyed())
-            out.push_back(t);
-    for (Transform* child : transform_->Children()) child->gameObject().CollectComponents(casts, includeInactive, out);
+    constexpr int DEPTH = 32;
+    Transform* const* next[DEPTH];
+    Transform* const* end[DEPTH];
+    int depth = 0;
+    const GameObject* go = this;
+    for (;;) {
+        if (includeInactive || go->activeInHierarchy_ || go->isTemplate_) {
+            // The transform comes first on every object.
+            const auto* c = go->components_.data();
+            const auto* last = c + go->components_.size();
+            if (c != last && c->get() == go->transform_) {
+                if (void* t = casts.OfTransform(c->get()); t && !(*c)->IsDestroyed()) out.push_back(t);
+                ++c;
+            }
+            for (; c != last; ++c)
+                if (void* t = casts.Of(c->get()); t && !(*c)->IsDestroyed()) out.push_back(t);
+            const std::vector<Transform*>& children = go->transform_->children_;
+            if (!children.empty()) {
+                if (depth < DEPTH) {
+                    next[depth] = children.data();
+                    end[depth] = children.data() + children.size();
+                    ++depth;
+                } else {
+                    for (Transform* child : children) child->gameObject().CollectComponents(casts, includeInactive, out);
+                }
+            }
+        }
+        while (depth > 0 && next[depth - 1] == end[depth - 1]) --depth;
+        if (depth == 0) return;
+        go = &(*next[depth - 1]++)->gameObject();
+    }
 }
 
 }  // namespace wob

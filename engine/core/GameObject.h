@@ -8,6 +8,7 @@
 
 #include "engine/core/ComponentBase.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -16,6 +17,22 @@ namespace wob {
 class Scene;
 
 struct WalkCasts;
+
+// The lists an object holds of its own (its components): from the objects' memory, like the
+// objects themselves. A level build makes thousands of these short lists at once and the next
+// level drops them all.
+template <class T>
+struct ObjectListAllocator {
+    using value_type = T;
+    ObjectListAllocator() = default;
+    template <class U>
+    ObjectListAllocator(const ObjectListAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(detail::TakeObjectMemory(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { detail::GiveObjectMemory(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ObjectListAllocator<U>&) const { return true; }
+};
+using OwnedComponents = std::vector<std::unique_ptr<Component>, ObjectListAllocator<std::unique_ptr<Component>>>;
 
 // A named node of the scene graph: layer, active flag, a transform and components. The engine
 // owns it; create with GameObject::Create and end it with Object::Destroy.
@@ -93,7 +110,7 @@ public:
         return static_cast<T*>(FindComponent(&CastComponent<T>, ComponentSearch::Parents, false));
     }
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const OwnedComponents& Components() const { return components_; }
     // Changes whenever a component is added to this object, marked for destruction or removed,
     // so that a cache of what the object holds can tell it is out of date.
     unsigned ComponentsVersion() const { return componentsVersion_; }
@@ -135,7 +152,7 @@ private:
     bool isTemplate_ = false;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    OwnedComponents components_;
     int slot_ = -1;  // index in the engine's object list
     unsigned componentsVersion_ = 0;
     // The last two look-ups of this object's own components (a type asked for, what was found,

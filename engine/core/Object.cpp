@@ -25,17 +25,20 @@ struct LifeAllocator {
     bool operator==(const LifeAllocator<U>&) const { return true; }
 };
 
-std::shared_ptr<Life> NewLife() { return std::allocate_shared<Life>(LifeAllocator<Life>()); }
 }  // namespace
+
+std::shared_ptr<Life> Object::NewLife() { return std::allocate_shared<Life>(LifeAllocator<Life>()); }
 
 void* Object::operator new(size_t bytes) { return detail::TakeObjectMemory(bytes); }
 void Object::operator delete(void* p, size_t bytes) noexcept { detail::GiveObjectMemory(p, bytes); }
 void* Object::operator new(size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
 void Object::operator delete(void* p, size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
-Object::Object() : instanceId_(nextInstanceId++), life_(NewLife()) {}
+Object::Object() : instanceId_(nextInstanceId++) {}
 
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    if (life_) life_->alive = false;
+}
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj) return;

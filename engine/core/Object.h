@@ -41,7 +41,11 @@ public:
     // True once Destroy has been called; the object goes away at the end of the frame.
     bool IsDestroyed() const { return destroyPending_; }
 
-    const std::shared_ptr<Life>& LifeShared() const { return life_; }
+    // Made when first asked for: most of a level's objects and components are never referenced.
+    const std::shared_ptr<Life>& LifeShared() const {
+        if (!life_) life_ = NewLife();
+        return life_;
+    }
 
     // Marks the object (a game object with its subtree, or one component) for destruction at
     // the end of this frame, or after `delay` seconds of game time.
@@ -53,8 +57,9 @@ protected:
     bool destroyPending_ = false;
 
 private:
+    static std::shared_ptr<Life> NewLife();
     int instanceId_;
-    std::shared_ptr<Life> life_;
+    mutable std::shared_ptr<Life> life_;
 };
 
 }  // namespace wob

@@ -27,26 +27,35 @@ namespace {
 // What each object and component of the copied tree became: an open-addressed table sized for
 // the whole tree (a level copies thousands of them), in storage kept from copy to copy. At most
 // `entries` are added, so it is never more than half full and a search always ends at the entry
-// or an empty slot; the slots it used are emptied again when it goes.
+// or an empty slot. A slot holds an entry of this copy only when it carries this copy's number,
+// so nothing needs emptying between copies.
 class CopyMap {
 public:
     struct Slot {
         const Object* from = nullptr;
         Object* to = nullptr;
+        unsigned copy = 0;
     };
-    CopyMap(std::vector<Slot>& storage, size_t entries) : slots_(storage) {
+    CopyMap(std::vector<Slot>& storage, unsigned& lastCopy, size_t entries) : slots_(storage) {
         size_t capacity = 16;
         while (capacity < entries * 2) capacity *= 2;
-        if (slots_.size() < capacity) slots_.assign(capacity, Slot{});
+        if (slots_.size() < capacity || ++lastCopy == 0) {
+            slots_.assign(std::max(capacity, slots_.size()), Slot{});
+            lastCopy = 1;
+        }
+        copy_ = lastCopy;
         mask_ = capacity - 1;
     }
-    ~CopyMap() { std::fill(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(mask_ + 1), Slot{}); }
     CopyMap(const CopyMap&) = delete;
     CopyMap& operator=(const CopyMap&) = delete;
 
-    void Add(const Object* from, Object* to) { slots_[SlotOf(from)] = {from, to}; }
+    void Add(const Object* from, Object* to) { slots_[SlotOf(from)] = {from, to, copy_}; }
     // The copy of `from`, or null when it is not part of the copied tree.
-    Object* Get(const Object* from) const { return from ? slots_[SlotOf(from)].to : nullptr; }
+    Object* Get(const Object* from) const {
+        if (!from) return nullptr;
+        const Slot& s = slots_[SlotOf(from)];
+        return s.copy == copy_ ? s.to : nullptr;
+    }
 
 private:
     // Where `from` is, or the empty slot where it would go.
@@ -55,21 +64,13 @@ private:
         key ^= key >> 17;
         key *= 0x9E3779B97F4A7C15ull;
         for (size_t i = static_cast<size_t>(key >> 20) & mask_;; i = (i + 1) & mask_)
-            if (slots_[i].from == from || !slots_[i].from) return i;
+            if (slots_[i].copy != copy_ || slots_[i].from == from) return i;
     }
     std::vector<Slot>& slots_;
+    unsigned copy_ = 0;
     size_t mask_ = 0;
 };
 
-// The working lists of copies, kept by the engine so a level's copy does not ask for (and touch
-// fresh pages of) a large table each time. A copy begun while one is under way (none is: nothing
-// runs during a copy) would get lists of its own.
-struct CopyScratch final : EngineService {
-    explicit CopyScratch(Engine&) {}
-    std::vector<CopyMap::Slot> slots;
-    std::vector<std::pair<Component*, Component*>> pairs;
-    bool inUse = false;
-};
 
 // A field handed over whole: a copy of the source's value, taken as its Serialize visits it (a
 // source may hand over a value it made for the occasion), moved into the copy's field.
@@ -94,11 +95,24 @@ private:
 using TapeValue = std::variant<bool, long long, double, std::string, std::array<float, 4>, Quaternion, Object*,
                                std::shared_ptr<Asset>, size_t, WholeValue>;
 
+// The working lists of copies, kept by the engine so a level's copy does not ask for (and touch
+// fresh pages of) a large table each time. A copy begun while one is under way (none is: nothing
+// runs during a copy) would get lists of its own.
+struct CopyScratch final : EngineService {
+    explicit CopyScratch(Engine&) {}
+    std::vector<CopyMap::Slot> slots;
+    unsigned lastCopy = 0;  // the number of the last copy that used `slots`
+    std::vector<std::pair<Component*, Component*>> pairs;
+    std::vector<TapeValue> tape;
+    bool inUse = false;
+};
+
 // A copy runs the source's Serialize into a tape and the copy's Serialize out of it: the same
 // function on the same type visits the same fields in the same order.
 class TapeWriter final : public Archive {
 public:
-    std::vector<TapeValue> tape;
+    explicit TapeWriter(std::vector<TapeValue>& storage) : tape(storage) {}
+    std::vector<TapeValue>& tape;
     bool IsReading() const override { return false; }
     void Bool(const char*, bool& v) override { tape.emplace_back(v); }
     void Integer(const char*, long long& v) override { tape.emplace_back(v); }
@@ -242,7 +256,7 @@ struct TreeBuilder {
         {
             // Sized for the tree up front: a level copies thousands of objects and components.
             const size_t entries = CountEntries(original);
-            CopyMap remap(scratch.slots, entries);
+            CopyMap remap(scratch.slots, scratch.lastCopy, entries);
             std::vector<std::pair<Component*, Component*>>& pairs = scratch.pairs;
             pairs.clear();
             pairs.reserve(entries);
@@ -250,13 +264,14 @@ struct TreeBuilder {
             // A copy of a template itself is placed from that template as much as an entry is.
             if (root->templateSource_.empty())
                 if (auto& pathOf = AssetHooks::Get().templatePath; pathOf) root->templateSource_ = pathOf(&original);
-            TapeWriter w;  // one tape for every component, its storage kept
+            TapeWriter w(scratch.tape);  // one tape for every component, its storage kept
             for (auto& [src, dst] : pairs) {
                 w.tape.clear();
                 src->Serialize(w);
                 TapeReader r(w.tape, remap);
                 dst->Serialize(r);
             }
+            w.tape.clear();  // holds no asset past the copy
             pairs.clear();
         }
         // Done with the lists before anything wakes: an Awake may make a copy of its own.

@@ -453,8 +453,14 @@ void Gameplay::ShowKeyAmount() {
 }
 
 void Gameplay::SetBubbleElementMaterial(const std::shared_ptr<Material>& material) {
-    for (BlobElement* part : GetComponentsInChildren<BlobElement>(false)) part->SetMaterial(material);
-    for (GateElement* gate : GetComponentsInChildren<GateElement>(true)) gate->SetMaterial(material);
+    // One walk finds both kinds (both are elements): the bubbles on active objects, then every
+    // gate, inactive ones too. Setting a material changes neither kind's place or activity.
+    const std::vector<Element*> elements = GetComponentsInChildren<Element>(true);
+    for (Element* e : elements)
+        if (auto* part = dynamic_cast<BlobElement*>(e); part && part->gameObject().ActiveInHierarchy())
+            part->SetMaterial(material);
+    for (Element* e : elements)
+        if (auto* gate = dynamic_cast<GateElement*>(e)) gate->SetMaterial(material);
 }
 
 void Gameplay::panelPauseShow(bool open) {
