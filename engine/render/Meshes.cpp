@@ -66,29 +66,6 @@ struct ProfilePoint {
     float v;         // texture coordinate along the profile
 };
 
-// Turns a profile (bottom to top) around the y axis.
-void Lathe(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
-    const int base = static_cast<int>(b.v.size());
-    const int ring = segments + 1;
-    for (const auto& p : profile) {
-        for (int j = 0; j <= segments; ++j) {
-            const float a = Mathf::PI * 2.0f * static_cast<float>(j) / static_cast<float>(segments);
-            const float s = std::sin(a), c = std::cos(a);
-            b.Add({p.radius * s, p.y, p.radius * c}, {p.normal.x * s, p.normal.y, p.normal.x * c},
-                  {static_cast<float>(j) / static_cast<float>(segments), p.v});
-        }
-    }
-    for (size_t i = 0; i + 1 < profile.size(); ++i) {
-        for (int j = 0; j < segments; ++j) {
-            const int a = base + static_cast<int>(i) * ring + j;
-            const int c = base + static_cast<int>(i + 1) * ring + j;
-            b.Quad(a, c, c + 1, a + 1);
-        }
-    }
-}
-
-float Positive(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
-
 // A ring of `count` segments at profile point `p`; a ring of none is a pole, one point on the axis.
 void AddRing(Builder& b, const ProfilePoint& p, int count) {
     if (count == 0) {
@@ -102,6 +79,22 @@ void AddRing(Builder& b, const ProfilePoint& p, int count) {
               {static_cast<float>(j) / static_cast<float>(count), p.v});
     }
 }
+
+// Turns a profile (bottom to top) around the y axis.
+void Lathe(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
+    const int base = static_cast<int>(b.v.size());
+    const int ring = segments + 1;
+    for (const auto& p : profile) AddRing(b, p, segments);
+    for (size_t i = 0; i + 1 < profile.size(); ++i) {
+        for (int j = 0; j < segments; ++j) {
+            const int a = base + static_cast<int>(i) * ring + j;
+            const int c = base + static_cast<int>(i + 1) * ring + j;
+            b.Quad(a, c, c + 1, a + 1);
+        }
+    }
+}
+
+float Positive(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
 
 // Triangles between the ring of `na` segments from vertex `a` and the next one, of `nc` from
 // `c`: walking round both, each step takes the shorter of the two edges it could add.
