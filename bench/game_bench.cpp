@@ -47,6 +47,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "app/AssetManager.h"
+#include "app/SceneMaster.h"
 #include "engine/core/ObjectTree.h"
 #include "run/autopilot/Autopilot.h"
 #include "run/autopilot/AutoplaySession.h"
@@ -157,9 +158,18 @@ long long lastBuildAllocations = 0;
 [[gnu::noipa]] void LongBuild(Gameplay& run) { run.Init(); }
 
 // Throws away the run's level and builds the one the profile names with `build`, timing it alone.
+// Each build opens the run's home screen, as a run's scene does once: the one the last build
+// opened goes before the next build, or repeated builds would pile up home screens (a hundred
+// objects each) that no run ever has.
+void CloseHomeScreen() {
+    if (SceneMaster* navigator = SceneMaster::IsShuttingDown() ? nullptr : SceneMaster::Instance())
+        navigator->CloseScene(SceneID::Home);
+}
+
 std::optional<double> TimedInit(Engine& engine, Gameplay& run, int levelNumber, void (*build)(Gameplay&)) {
     if (Level* old = run.GetLevel()) Object::Destroy(&old->gameObject());
     run.level.Reset();
+    CloseHomeScreen();
     AutoplaySession::UseLevel(levelNumber);
     engine.Frame(FRAME_TIME);  // the old level goes at the end of the frame
     const long long allocations = heapAllocations.load(std::memory_order_relaxed);
@@ -278,6 +288,7 @@ LongLevel MakeLongLevel(const std::vector<LevelSize>& sizes) {
 std::optional<double> TimedInitFrom(Engine& engine, Gameplay& run, GameObject& pattern) {
     if (Level* old = run.GetLevel()) Object::Destroy(&old->gameObject());
     run.level.Reset();
+    CloseHomeScreen();
     engine.Frame(FRAME_TIME);
     run.level = pattern.GetComponent<Level>();
     const long long allocations = heapAllocations.load(std::memory_order_relaxed);

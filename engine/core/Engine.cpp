@@ -484,6 +484,7 @@ constexpr unsigned STEP_BITS[3] = {Component::FRAME_STEP_FIXED_UPDATE, Component
 void Engine::StartsRunning(Component* c) {
     if (c->slot_ < 0) return;
     const unsigned steps = c->FrameSteps();
+    if (!steps) return;  // most of a level (renderers, colliders) runs in no step
     for (size_t k = 0; k < 3; ++k) {
         const unsigned char bit = static_cast<unsigned char>(1u << k);
         if (!(steps & STEP_BITS[k]) || (c->stepListed_ & bit)) continue;

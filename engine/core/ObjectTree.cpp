@@ -218,8 +218,8 @@ struct TreeBuilder {
                                      std::vector<std::pair<Component*, Component*>>& pairs) {
         GameObject* dst = e.NewGameObject(src.Name(), parent, src.components_.size());
         dst->layer_ = src.layer_;
-        dst->tag_ = src.tag_;
-        dst->templateSource_ = src.templateSource_;
+        if (dst->tag_ != src.tag_) dst->tag_ = src.tag_;
+        if (!src.templateSource_.empty()) dst->templateSource_ = src.templateSource_;
         dst->activeSelf_ = src.activeSelf_;
         // Built top-down, so the parent's place in the hierarchy is already final.
         dst->activeInHierarchy_ = (parent ? parent->gameObject().activeInHierarchy_ : true) && dst->activeSelf_;
@@ -236,7 +236,11 @@ struct TreeBuilder {
             if (c.get() == src.transform_ || c->IsDestroyed()) continue;
             std::unique_ptr<Component> copy = c->NewOfSameType();
             copy->enabled_ = c->enabled_;
-            Component* raw = dst->AddComponent(std::move(copy));
+            // What AddComponent does while the lifecycle is held (as it is for the whole copy).
+            Component* raw = copy.get();
+            raw->gameObject_ = dst;
+            dst->components_.push_back(std::move(copy));
+            ++dst->componentsVersion_;
             remap.Add(c.get(), raw);
             pairs.emplace_back(c.get(), raw);
         }

@@ -1,6 +1,7 @@
 #include "run/controller/Gameplay.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "app/AssetManager.h"
 #include "foundation/EventManager.h"
@@ -453,14 +454,15 @@ void Gameplay::ShowKeyAmount() {
 }
 
 void Gameplay::SetBubbleElementMaterial(const std::shared_ptr<Material>& material) {
-    // One walk finds both kinds (both are elements): the bubbles on active objects, then every
-    // gate, inactive ones too. Setting a material changes neither kind's place or activity.
+    // One walk finds both kinds (both are elements, of final types): the bubbles on active
+    // objects, then every gate, inactive ones too. Setting a material changes neither kind's place
+    // or activity.
     const std::vector<Element*> elements = GetComponentsInChildren<Element>(true);
     for (Element* e : elements)
-        if (auto* part = dynamic_cast<BlobElement*>(e); part && part->gameObject().ActiveInHierarchy())
-            part->SetMaterial(material);
+        if (typeid(*e) == typeid(BlobElement) && e->gameObject().ActiveInHierarchy())
+            static_cast<BlobElement*>(e)->SetMaterial(material);
     for (Element* e : elements)
-        if (auto* gate = dynamic_cast<GateElement*>(e)) gate->SetMaterial(material);
+        if (typeid(*e) == typeid(GateElement)) static_cast<GateElement*>(e)->SetMaterial(material);
 }
 
 void Gameplay::panelPauseShow(bool open) {
