@@ -228,70 +228,92 @@ void Engine::ReleaseLifecycle(GameObject* root) {
     }
 }
 
-template <class T>
-void Engine::PassOverDeleted(std::vector<T*>& list, size_t from, size_t& seen) const {
-    for (; seen < deletedDuringCalls_.size(); ++seen)
-        for (size_t i = from; i < list.size(); ++i)
-            if (static_cast<const Object*>(list[i]) == deletedDuringCalls_[seen]) list[i] = nullptr;
-}
+// The lists of a pass that calls objects' components in turn (waking a copy, putting a subtree
+// to sleep): the engine's kept ones, or the pass's own while another pass holds those. The pass
+// copies what it goes through into them (a step may add components, or, unloading a scene, delete
+// what follows), and after each call passes over whatever was deleted meanwhile.
+class Engine::CallLists {
+public:
+    explicit CallLists(Engine& e)
+        : engine_(e),
+          kept_(!e.wakingListsInUse_),
+          objects(kept_ ? e.wakingObjects_ : ownObjects_),
+          components(kept_ ? e.wakingComponents_ : ownComponents_),
+          seen_(e.deletedDuringCalls_.size()) {
+        engine_.wakingListsInUse_ = true;
+        ++engine_.callPasses_;
+    }
+    ~CallLists() {
+        if (--engine_.callPasses_ == 0) engine_.deletedDuringCalls_.clear();
+        if (!kept_) return;
+        objects.clear();
+        components.clear();
+        engine_.wakingListsInUse_ = false;
+    }
+    CallLists(const CallLists&) = delete;
+    CallLists& operator=(const CallLists&) = delete;
+
+    void TakeComponentsOf(const GameObject& go) {
+        components.clear();
+        for (auto& c : go.components_) components.push_back(c.get());
+    }
+    // Clears what was deleted since the last look: objects from index `object` on, components
+    // from `component` on.
+    void PassOverDeleted(size_t object, size_t component) {
+        const auto& gone = engine_.deletedDuringCalls_;
+        if (seen_ == gone.size()) return;  // nearly always
+        for (; seen_ < gone.size(); ++seen_) {
+            for (size_t i = object; i < objects.size(); ++i)
+                if (static_cast<const Object*>(objects[i]) == gone[seen_]) objects[i] = nullptr;
+            for (size_t i = component; i < components.size(); ++i)
+                if (static_cast<const Object*>(components[i]) == gone[seen_]) components[i] = nullptr;
+        }
+    }
+
+private:
+    Engine& engine_;
+    const bool kept_;
+    std::vector<GameObject*> ownObjects_;
+    std::vector<Component*> ownComponents_;
+
+public:
+    std::vector<GameObject*>& objects;
+    std::vector<Component*>& components;
+
+private:
+    size_t seen_;
+};
 
 void Engine::ActivateObjects(const std::vector<GameObject*>& objects) {
-    // Copies of the lists, kept like the tree above: an Awake may add components to its own
-    // object, or (unloading a scene) delete what follows.
-    std::vector<GameObject*> ownObjects;
-    std::vector<Component*> ownComponents;
-    const bool kept = !wakingListsInUse_;
-    std::vector<GameObject*>& list = kept ? wakingObjects_ : ownObjects;
-    std::vector<Component*>& comps = kept ? wakingComponents_ : ownComponents;
-    wakingListsInUse_ = true;
-    ++callPasses_;
-    size_t seen = deletedDuringCalls_.size();
+    CallLists pass(*this);
+    std::vector<GameObject*>& list = pass.objects;
+    std::vector<Component*>& comps = pass.components;
     list.assign(objects.begin(), objects.end());
     for (size_t i = 0; i < list.size(); ++i) {
         GameObject* go = list[i];
         if (!go || !go->activeInHierarchy_) continue;
-        comps.clear();
-        for (auto& c : go->components_) comps.push_back(c.get());
+        pass.TakeComponentsOf(*go);
         for (size_t j = 0; j < comps.size() && go && go->activeInHierarchy_; ++j) {
             if (!comps[j]) continue;
             Activate(comps[j]);
-            if (seen == deletedDuringCalls_.size()) continue;
-            const size_t before = seen;
-            PassOverDeleted(list, i, seen);
-            seen = before;
-            PassOverDeleted(comps, j + 1, seen);
+            pass.PassOverDeleted(i, j + 1);
             go = list[i];
         }
-    }
-    if (--callPasses_ == 0) deletedDuringCalls_.clear();
-    if (kept) {
-        list.clear();
-        comps.clear();
-        wakingListsInUse_ = false;
     }
 }
 
 void Engine::OnActivationChanged(const std::vector<GameObject*>& becameActive,
                                  const std::vector<GameObject*>& becameInactive) {
     if (!becameInactive.empty()) {
-        std::vector<GameObject*> ownObjects;
-        std::vector<Component*> ownComponents;
-        const bool kept = !wakingListsInUse_;
-        std::vector<GameObject*>& list = kept ? wakingObjects_ : ownObjects;
-        std::vector<Component*>& comps = kept ? wakingComponents_ : ownComponents;
-        wakingListsInUse_ = true;
-        ++callPasses_;
-        size_t seen = deletedDuringCalls_.size();
+        CallLists pass(*this);
         // Children before parents when going inactive.
-        list.assign(becameInactive.rbegin(), becameInactive.rend());
-        for (size_t i = 0; i < list.size(); ++i) {
-            GameObject* go = list[i];
+        pass.objects.assign(becameInactive.rbegin(), becameInactive.rend());
+        for (size_t i = 0; i < pass.objects.size(); ++i) {
+            GameObject* go = pass.objects[i];
             if (!go) continue;
-            // A copy of the list: an OnDisable may add or remove components.
-            comps.clear();
-            for (auto& c : go->components_) comps.push_back(c.get());
-            for (size_t j = 0; j < comps.size(); ++j) {
-                Component* c = comps[j];
+            pass.TakeComponentsOf(*go);
+            for (size_t j = 0; j < pass.components.size(); ++j) {
+                Component* c = pass.components[j];
                 if (!c) continue;
                 StopRoutinesOf(c);
                 if (c->enableCalled_) {
@@ -299,18 +321,8 @@ void Engine::OnActivationChanged(const std::vector<GameObject*>& becameActive,
                     StopsRunning(c);
                     Guarded(c, "OnDisable", [c] { c->OnDisable(); });
                 }
-                if (seen == deletedDuringCalls_.size()) continue;
-                const size_t before = seen;
-                PassOverDeleted(list, i + 1, seen);
-                seen = before;
-                PassOverDeleted(comps, j + 1, seen);
+                pass.PassOverDeleted(i + 1, j + 1);
             }
-        }
-        if (--callPasses_ == 0) deletedDuringCalls_.clear();
-        if (kept) {
-            list.clear();
-            comps.clear();
-            wakingListsInUse_ = false;
         }
     }
     if (lifecycleHold_ > 0) return;

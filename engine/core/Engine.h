@@ -208,8 +208,7 @@ private:
     void NoteDeleted(const Object* o) {
         if (callPasses_ > 0) deletedDuringCalls_.push_back(o);
     }
-    template <class T>
-    void PassOverDeleted(std::vector<T*>& list, size_t from, size_t& seen) const;
+    class CallLists;
     std::vector<Object*> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<Scene>> scenes_;
