@@ -187,22 +187,45 @@ void Engine::OnComponentAdded(Component* c) {
     Activate(c);
 }
 
+// Notes what is deleted while it lives (see `NoteDeleted`), so a caller can tell whether the
+// component whose step it just called is still there: an Awake or OnEnable that unloads its own
+// scene takes its component with it.
+class Engine::DeletionWatch {
+public:
+    explicit DeletionWatch(Engine& e) : engine_(e), seen_(e.deletedDuringCalls_.size()) { ++engine_.callPasses_; }
+    ~DeletionWatch() {
+        if (--engine_.callPasses_ == 0) engine_.deletedDuringCalls_.clear();
+    }
+    DeletionWatch(const DeletionWatch&) = delete;
+    DeletionWatch& operator=(const DeletionWatch&) = delete;
+    bool Gone(const Object* o) const {
+        const auto& gone = engine_.deletedDuringCalls_;
+        return std::find(gone.begin() + static_cast<std::ptrdiff_t>(seen_), gone.end(), o) != gone.end();
+    }
+
+private:
+    Engine& engine_;
+    const size_t seen_;
+};
+
 void Engine::Activate(Component* c) {
     if (c->IsDestroyed()) return;
+    const DeletionWatch watch(*this);
     if (!c->awoken_) {
         c->awoken_ = true;
         if (c->isTransform_) return;
         c->slot_ = static_cast<int>(behaviours_.size());
         behaviours_.push_back(c);
         Guarded(c, "Awake", [c] { c->Awake(); });
-        // Awake may have deactivated the object or disabled the component.
-        if (!c->gameObject().activeInHierarchy_) return;
+        // Awake may have deleted the component, deactivated the object or disabled the component.
+        if (watch.Gone(c) || !c->gameObject().activeInHierarchy_) return;
     }
     if (c->slot_ < 0) return;
     if (c->enabled_ && !c->enableCalled_) {
         c->enableCalled_ = true;
         StartsRunning(c);
         Guarded(c, "OnEnable", [c] { c->OnEnable(); });
+        if (watch.Gone(c)) return;
         if (!c->started_ && !c->startQueued_) {
             c->startQueued_ = true;
             startQueue_.push_back(c);

@@ -209,6 +209,7 @@ private:
         if (callPasses_ > 0) deletedDuringCalls_.push_back(o);
     }
     class CallLists;
+    class DeletionWatch;
     std::vector<Object*> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<Scene>> scenes_;
