@@ -189,7 +189,7 @@ void Engine::OnComponentAdded(Component* c) {
 
 // Notes what is deleted while it lives (see `NoteDeleted`), so a caller can tell whether the
 // component whose step it just called is still there: an Awake or OnEnable that unloads its own
-// scene takes its component with it.
+// scene takes its component with it. The passes through lists (`CallLists`) hold one too.
 class Engine::DeletionWatch {
 public:
     explicit DeletionWatch(Engine& e) : engine_(e), seen_(e.deletedDuringCalls_.size()) { ++engine_.callPasses_; }
@@ -259,15 +259,14 @@ class Engine::CallLists {
 public:
     explicit CallLists(Engine& e)
         : engine_(e),
+          watch_(e),
           kept_(!e.wakingListsInUse_),
           objects(kept_ ? e.wakingObjects_ : ownObjects_),
           components(kept_ ? e.wakingComponents_ : ownComponents_),
           seen_(e.deletedDuringCalls_.size()) {
         engine_.wakingListsInUse_ = true;
-        ++engine_.callPasses_;
     }
     ~CallLists() {
-        if (--engine_.callPasses_ == 0) engine_.deletedDuringCalls_.clear();
         if (!kept_) return;
         objects.clear();
         components.clear();
@@ -295,6 +294,7 @@ public:
 
 private:
     Engine& engine_;
+    const DeletionWatch watch_;  // keeps the deletions noted while the pass is under way
     const bool kept_;
     std::vector<GameObject*> ownObjects_;
     std::vector<Component*> ownComponents_;
